@@ -530,16 +530,16 @@ void CleanerObject::SetVariable(const char* keyword, const int32_t* value)
 void CleanerObject::Dump(SerialStream& stream)
 {
     stream.BeginSave();
-    stream.WriteInt("m_sCleanerCount", m_sCleanerCount);
+    stream.WriteUInt("m_sCleanerCount", static_cast<uint32_t>(m_sCleanerCount));
     stream.WriteBool("m_bLitterFound", m_bLitterFound);
     stream.WriteBool("m_bToiletFound", m_bToiletFound);
     stream.WriteBool("m_bBinFound", m_bBinFound);
     stream.WriteBool("m_bCleanToilets", m_bCleanToilets);
     stream.WriteBool("m_bCleanLitter", m_bCleanLitter);
     stream.WriteBool("m_bCleanBins", m_bCleanBins);
-    stream.WriteInt("m_ToiletsToday", m_ToiletsToday);
-    stream.WriteInt("m_BinsToday", m_BinsToday);
-    stream.WriteInt("m_LitterToday", m_LitterToday);
+    stream.WriteUInt("m_ToiletsToday", static_cast<uint32_t>(m_ToiletsToday));
+    stream.WriteUInt("m_BinsToday", static_cast<uint32_t>(m_BinsToday));
+    stream.WriteUInt("m_LitterToday", static_cast<uint32_t>(m_LitterToday));
     stream.WriteUInt("m_BusyToilet", m_BusyToilet);
     stream.WriteUInt("m_FeedbackStatus", m_FeedbackStatus);
     stream.WriteUInt("m_RequiredFeedback", m_RequiredFeedback);
@@ -547,7 +547,7 @@ void CleanerObject::Dump(SerialStream& stream)
     stream.WriteFloat("m_BinPos.x", m_BinPos.x);
     stream.WriteFloat("m_BinPos.y", m_BinPos.y);
     stream.WriteFloat("m_BinPos.z", m_BinPos.z);
-    stream.WriteInt("m_UrgentType", m_UrgentType);
+    stream.WriteUInt("m_UrgentType", static_cast<uint32_t>(m_UrgentType));
     stream.WriteBool("m_bUrgentClean", m_bUrgentClean);
     StaffObject::Dump(stream);
 }

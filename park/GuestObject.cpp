@@ -445,22 +445,22 @@ void GuestObject::Dump(SerialStream& stream)
     stream.WriteArray("m_Thoughts", m_Thoughts, kThoughtSlots);
     stream.WriteArray("m_ThoughtID", m_ThoughtID, kThoughtSlots);
     stream.WriteArray("m_DesirePrefs", m_DesirePrefs, kPreferenceDesires);
-    stream.WriteInt("m_VisitList.size()", static_cast<int32_t>(m_VisitList.size()));
+    stream.WriteUInt("m_VisitList.size()", static_cast<uint32_t>(m_VisitList.size()));
     for (const Visit& visit : m_VisitList)
     {
         stream.WriteUInt("pVisit->m_VisitedID", visit.m_VisitedID);
-        stream.WriteInt("pVisit->m_iVisitedCount", visit.m_iVisitedCount);
+        stream.WriteUInt("pVisit->m_iVisitedCount", static_cast<uint32_t>(visit.m_iVisitedCount));
     }
     stream.WriteBool("m_bGotMap", m_bGotMap);
-    stream.WriteInt("m_iNumSouvenirs", m_iNumSouvenirs);
+    stream.WriteUInt("m_iNumSouvenirs", static_cast<uint32_t>(m_iNumSouvenirs));
     stream.WriteBool("m_bBuyingMap", m_bBuyingMap);
-    stream.WriteInt("m_iActivityScore", m_iActivityScore);
-    stream.WriteInt("m_eActivityDesire", m_eActivityDesire);
+    stream.WriteUInt("m_iActivityScore", static_cast<uint32_t>(m_iActivityScore));
+    stream.WriteUInt("m_eActivityDesire", static_cast<uint32_t>(m_eActivityDesire));
     stream.WriteFloat("m_fVarietyScore", m_fVarietyScore);
-    stream.WriteInt("m_iPointUsing", m_iPointUsing);
-    stream.WriteInt("m_ViewPointCount", m_ViewPointCount);
-    stream.WriteInt("m_ViewPointCount2", m_ViewPointCount2);
-    stream.WriteInt("m_iWanderDir", m_iWanderDir);
+    stream.WriteUInt("m_iPointUsing", static_cast<uint32_t>(m_iPointUsing));
+    stream.WriteUInt("m_ViewPointCount", static_cast<uint32_t>(m_ViewPointCount));
+    stream.WriteUInt("m_ViewPointCount2", static_cast<uint32_t>(m_ViewPointCount2));
+    stream.WriteUInt("m_iWanderDir", static_cast<uint32_t>(m_iWanderDir));
     stream.WriteBool("m_bVisitedAnimals", m_bVisitedAnimals);
     stream.WriteBool("m_bNeedCash", m_bNeedCash);
     HumanObject::Dump(stream);

@@ -441,7 +441,7 @@ void MechanicObject::SetVariable(const char* keyword, const int32_t* value)
 void MechanicObject::Dump(SerialStream& stream)
 {
     stream.BeginSave();
-    stream.WriteInt("m_sMechanicCount", m_sMechanicCount);
+    stream.WriteUInt("m_sMechanicCount", static_cast<uint32_t>(m_sMechanicCount));
     stream.WriteBool("breakdown", (m_JobFlags & kTakesRepairs) != 0);
     stream.WriteBool("watering", (m_JobFlags & kTakesWatering) != 0);
     stream.WriteBool("m_bFoundRepair", m_bFoundRepair);
@@ -667,7 +667,7 @@ void ZooKeeperObject::GetVariable(const char* keyword, platform::WString& text)
 void ZooKeeperObject::Dump(SerialStream& stream)
 {
     stream.BeginSave();
-    stream.WriteInt("m_sZooKeeperCount", m_sZooKeeperCount);
+    stream.WriteUInt("m_sZooKeeperCount", static_cast<uint32_t>(m_sZooKeeperCount));
     stream.WriteUInt("m_dwRepairType", m_dwRepairType);
     stream.WriteBool("m_bFoundRepair", m_bFoundRepair);
     stream.WriteBool("m_bFoundBetterJob", m_bFoundBetterJob);

@@ -616,12 +616,12 @@ void Scenery::Dump(SerialStream& stream)
 {
     stream.BeginSave();
     stream.WriteArray("m_AttachedGuest", m_AttachedGuest, kMaxSeats);
-    stream.WriteInt("m_NumItems", m_NumItems);
-    stream.WriteInt("m_NumAttachedGuests", m_NumAttachedGuests);
-    stream.WriteInt("m_MaxNumAttachedGuests", m_MaxNumAttachedGuests);
-    stream.WriteInt("m_FreeSeat", m_FreeSeat);
+    stream.WriteUInt("m_NumItems", static_cast<uint32_t>(m_NumItems));
+    stream.WriteUInt("m_NumAttachedGuests", static_cast<uint32_t>(m_NumAttachedGuests));
+    stream.WriteUInt("m_MaxNumAttachedGuests", static_cast<uint32_t>(m_MaxNumAttachedGuests));
+    stream.WriteUInt("m_FreeSeat", static_cast<uint32_t>(m_FreeSeat));
     stream.WriteBool("m_bCanSelect", m_bCanSelect);
-    stream.WriteInt("m_dwOwner", static_cast<int32_t>(m_dwOwner));
+    stream.WriteUInt("m_dwOwner", m_dwOwner);
     StaticObject::Dump(stream);
 }
 

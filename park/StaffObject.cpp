@@ -667,17 +667,17 @@ void StaffObject::SetVariable(const char* keyword, const int32_t* /*value*/)
 void StaffObject::Dump(SerialStream& stream)
 {
     stream.WriteUInt("m_HomeID", m_HomeID);
-    stream.WriteInt("m_Wage", m_Wage);
-    stream.WriteInt("m_walkpoint", m_walkpoint);
+    stream.WriteUInt("m_Wage", static_cast<uint32_t>(m_Wage));
+    stream.WriteUInt("m_walkpoint", static_cast<uint32_t>(m_walkpoint));
     stream.WriteFloat("m_fEnergyLevel", m_fEnergyLevel);
-    stream.WriteInt("m_HiredOn", m_HiredOn);
-    stream.WriteInt("m_LastAction", m_LastAction);
-    stream.WriteInt("m_NumFeedBackMesslog", m_NumFeedBackMesslog);
+    stream.WriteUInt("m_HiredOn", static_cast<uint32_t>(m_HiredOn));
+    stream.WriteUInt("m_LastAction", static_cast<uint32_t>(m_LastAction));
+    stream.WriteUInt("m_NumFeedBackMesslog", static_cast<uint32_t>(m_NumFeedBackMesslog));
     stream.WriteFloat("m_WanderPos.x", m_WanderPos.x);
     stream.WriteFloat("m_WanderPos.y", m_WanderPos.y);
     stream.WriteFloat("m_WanderPos.z", m_WanderPos.z);
-    stream.WriteInt("m_DebugInfo", m_DebugInfo);
-    stream.WriteInt("m_ActionState", m_ActionState);
+    stream.WriteUInt("m_DebugInfo", static_cast<uint32_t>(m_DebugInfo));
+    stream.WriteUInt("m_ActionState", static_cast<uint32_t>(m_ActionState));
     for (const auto& thought : m_Thoughts)
         stream.WriteWideString("m_Thoughts", thought);
     stream.WriteBool("m_bGotTheSack", m_bGotTheSack);

@@ -276,13 +276,13 @@ void TableObject::Dump(SerialStream& stream)
     for (const Chair& chair : m_Chairs)
     {
         stream.WriteBool("ChairSeated", chair.ChairSeated);
-        stream.WriteInt("ChairOccupier", static_cast<int32_t>(chair.ChairOccupier));
-        stream.WriteInt("ChairDir", chair.ChairDir);
-        stream.WriteInt("iPosition", chair.iPosition);
+        stream.WriteUInt("ChairOccupier", chair.ChairOccupier);
+        stream.WriteUInt("ChairDir", static_cast<uint32_t>(chair.ChairDir));
+        stream.WriteUInt("iPosition", static_cast<uint32_t>(chair.iPosition));
     }
-    stream.WriteInt("m_dwOwner", static_cast<int32_t>(m_dwOwner));
-    stream.WriteInt("m_GuestsRemoved", m_GuestsRemoved);
-    stream.WriteInt("m_GuestsAdded", m_GuestsAdded);
+    stream.WriteUInt("m_dwOwner", m_dwOwner);
+    stream.WriteUInt("m_GuestsRemoved", static_cast<uint32_t>(m_GuestsRemoved));
+    stream.WriteUInt("m_GuestsAdded", static_cast<uint32_t>(m_GuestsAdded));
     stream.WriteString("m_cTableModel", m_cTableModel);
     StaticObject::Dump(stream);
 }

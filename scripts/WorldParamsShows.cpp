@@ -236,7 +236,7 @@ bool WorldParams::GetTrainingSoundInfo(const char* showName, TrainingSoundInfo& 
 
 void ShowMoveInfo::Dump(SerialStream& stream) const
 {
-    stream.WriteInt("ID", ID);
+    stream.WriteUInt("ID", static_cast<uint32_t>(ID));
     stream.WriteString("Keyword", Keyword);
     stream.WriteString("cTitle", cTitle);
     stream.WriteString("cDescription", cDescription);
@@ -245,8 +245,8 @@ void ShowMoveInfo::Dump(SerialStream& stream) const
     stream.WriteBool("bNeedsUnlocking", bNeedsUnlocking);
     // The count written is the count of names that follow, whatever a caller left in NumAnims.
     const int32_t count = std::clamp(NumAnims, 0, kMaxAnims);
-    stream.WriteUInt("NumAnims", static_cast<uint32_t>(count));
-    stream.WriteUInt("DiffcultyLevel", static_cast<uint32_t>(DiffcultyLevel));
+    stream.WriteInt("NumAnims", count);
+    stream.WriteInt("DiffcultyLevel", DiffcultyLevel);
     for (int32_t i = 0; i < count; ++i)
         stream.WriteString("cMoveAnims", cMoveAnims[i]);
 }

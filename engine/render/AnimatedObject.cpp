@@ -54,13 +54,13 @@ void AnimatedObject::SetAnimation(uint32_t index, uint32_t handle)
 void AnimatedObject::Dump(SerialStream& stream)
 {
     stream.BeginSave();
-    // Frames and the animation handle are saved as signed integers, the play type unsigned.
+    // Every 32-bit value of the record is written as an unsigned word (a reader takes it signed or not).
     stream.WriteBool("m_bAnimating", m_bAnimating);
-    stream.WriteInt("m_CurrentFrame", static_cast<int32_t>(m_CurrentFrame));
-    stream.WriteInt("m_MaxFrame", static_cast<int32_t>(m_MaxFrame));
-    stream.WriteInt("m_CurrentAnimation", static_cast<int32_t>(m_CurrentAnimation));
+    stream.WriteUInt("m_CurrentFrame", m_CurrentFrame);
+    stream.WriteUInt("m_MaxFrame", m_MaxFrame);
+    stream.WriteUInt("m_CurrentAnimation", m_CurrentAnimation);
     stream.WriteUInt("m_CurrentAnimType", m_CurrentAnimType);
-    stream.WriteInt("m_LastFrame", static_cast<int32_t>(m_LastFrame));
+    stream.WriteUInt("m_LastFrame", m_LastFrame);
     SceneObject::Dump(stream);
 }
 

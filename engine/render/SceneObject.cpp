@@ -164,8 +164,8 @@ void SceneObject::Dump(SerialStream& stream)
     stream.WriteFloat("m_Pos.x", m_Pos.x);
     stream.WriteFloat("m_Pos.y", m_Pos.y);
     stream.WriteFloat("m_Pos.z", m_Pos.z);
-    stream.WriteInt("m_BoneEnable", static_cast<int32_t>(m_BoneEnable));
-    stream.WriteInt("m_hModel", static_cast<int32_t>(m_hModel));
+    stream.WriteUInt("m_BoneEnable", m_BoneEnable);
+    stream.WriteUInt("m_hModel", m_hModel);
 }
 
 void SceneObject::ReadSigned(SerialStream& stream, uint32_t* value)

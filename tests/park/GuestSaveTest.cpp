@@ -102,9 +102,9 @@ TEST(GuestSave, ARecordThatDoesNotHoldTogetherIsRefused)
     GuestPark park(48);
     uint32_t id = 0;
     const savebytes::Bytes good = Record(*GuestFedOnce(park, &id));
-    // The visit count (a signed word, tag 5) just before the one visit's building id (an unsigned word, tag 11).
+    // The visit count just before the one visit's building id (both 32-bit words, tag 11).
     const size_t count =
-        Find(good, {5, 1, 0, 0, 0, 11, uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)});
+        Find(good, {11, 1, 0, 0, 0, 11, uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)});
     ASSERT_LT(count, good.size());
     const auto withCount = [&](uint32_t n)
     {
@@ -171,12 +171,12 @@ TEST(GuestSave, ASavedViewPointIsOneOfABuildingsTenOrNoneAndAWanderingOneOfEight
     WatchedGuest* guest = park.Guest(40.0f, 480.0f);
     ASSERT_EQ(guest->GetPointUsing(), -1);
     const savebytes::Bytes good = Record(*guest);
-    // The variety score (a float, tag 3), then the point (a signed word, tag 5, -1), then the two view point counts
-    // and the wander direction (signed words).
+    // The variety score (a float, tag 3), then the point (a 32-bit word, tag 11, -1), then the two view point counts
+    // and the wander direction (words, tag 11).
     std::vector<size_t> found;
     for (size_t i = 0; i + 25 <= good.size(); ++i)
-        if (good[i] == 3 && good[i + 5] == 5 && good[i + 6] == 0xFF && good[i + 7] == 0xFF && good[i + 8] == 0xFF &&
-            good[i + 9] == 0xFF && good[i + 10] == 5 && good[i + 15] == 5 && good[i + 20] == 5)
+        if (good[i] == 3 && good[i + 5] == 11 && good[i + 6] == 0xFF && good[i + 7] == 0xFF && good[i + 8] == 0xFF &&
+            good[i + 9] == 0xFF && good[i + 10] == 11 && good[i + 15] == 11 && good[i + 20] == 11)
             found.push_back(i + 6);
     ASSERT_EQ(found.size(), 1u);
     const size_t pointAt = found[0], wanderAt = found[0] + 15;
@@ -222,9 +222,9 @@ TEST(GuestSave, ASavedVisitCountScoresItsBuildingOrIsRefused)
         GuestPark park(48);
         uint32_t id = 0;
         const savebytes::Bytes good = Record(*GuestFedOnce(park, &id));
-        // The one visit: its building id (an unsigned word, tag 11), then its count (a signed word, tag 5).
+        // The one visit: its building id, then its count (32-bit words, tag 11).
         const size_t at =
-            Find(good, {11, uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24), 5, 1, 0, 0, 0});
+            Find(good, {11, uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24), 11, 1, 0, 0, 0});
         ASSERT_LT(at, good.size());
         savebytes::Bytes record = good;
         for (int i = 0; i < 4; ++i)

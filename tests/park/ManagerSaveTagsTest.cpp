@@ -1,10 +1,11 @@
-// Tests of the type tags of the park managers' save records, whose 32-bit integer items named in the save format's
-// table carry tag 5 and every other one tag 11, and of a building's own record, item by item; and of the values a
-// building's record is refused for.
+// Tests of the type tags of the park managers' save records and of a whole park's save, whose 32-bit integer items
+// named in the save format's table carry tag 5 and every other one tag 11, and of a building's own record, item by
+// item; and of the values a building's record is refused for.
 #include "engine/core/SerialStream.h"
 #include "park/BuildingObject.h"
 #include "park/ConstructionManager.h"
 #include "tests/park/JobsTestSupport.h"
+#include "tests/park/SampleParkTest.h"
 #include "tests/world/SaveBytes.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,36 +29,15 @@ namespace
 
 // Writes through to a binary stream and keeps each item's name in order, so the stored tags can be read back
 // beside the names the binary form drops.
-class NamingStream : public savebytes::WriteOnlyStream
+class NamingStream : public savebytes::PassOnStream
 {
 public:
-    explicit NamingStream(BinarySerialStream& out) : m_out(out) {}
-    void BeginSave() override { m_out.BeginSave(); }
-    void WriteUShort(const char* n, uint16_t v) override { Named(n), m_out.WriteUShort(n, v); }
-    void WriteUInt(const char* n, uint32_t v) override { Named(n), m_out.WriteUInt(n, v); }
-    void WriteUIntArray(const char* n, const uint32_t* v, int32_t c) override
-    {
-        Named(n), m_out.WriteUIntArray(n, v, c);
-    }
-    void WriteByteArray(const char* n, const uint8_t* v, int32_t c) override
-    {
-        Named(n), m_out.WriteByteArray(n, v, c);
-    }
-    void WriteByte(const char* n, uint8_t v) override { Named(n), m_out.WriteByte(n, v); }
-    void WriteWideString(const char* n, const char16_t* t) override { Named(n), m_out.WriteWideString(n, t); }
-    void WriteIntArray(const char* n, const int32_t* v, int32_t c) override { Named(n), m_out.WriteIntArray(n, v, c); }
-    void WriteInt(const char* n, int32_t v) override { Named(n), m_out.WriteInt(n, v); }
-    void WriteShort(const char* n, int16_t v) override { Named(n), m_out.WriteShort(n, v); }
-    void WriteFloat(const char* n, float v) override { Named(n), m_out.WriteFloat(n, v); }
-    void WriteBool(const char* n, bool v) override { Named(n), m_out.WriteBool(n, v); }
-    void WriteString(const char* n, const char* t) override { Named(n), m_out.WriteString(n, t); }
-    void WriteHeader(const char* t) override { Named(t), m_out.WriteHeader(t); }
+    explicit NamingStream(BinarySerialStream& out) : PassOnStream(out) {}
 
     std::vector<std::string> names;
 
 private:
-    void Named(const char* name) { names.emplace_back(name); }
-    BinarySerialStream& m_out;
+    void Named(const char* name) override { names.emplace_back(name); }
 };
 
 // Writes a record through `dump` into a binary save file and gives its items' names in the order written.
@@ -66,47 +48,6 @@ template <typename Dump> std::vector<std::string> DumpNamed(const std::string& f
     dump(naming);
     EXPECT_TRUE(out.Close()) << file;
     return naming.names;
-}
-
-// The stored items of a binary save (after the stream's own banner), each as its tag, read by the stream format's
-// item layout: texts and arrays are a count and their elements, the rest a fixed width.
-std::vector<uint8_t> StoredTags(const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint8_t> tags;
-    size_t at = savebytes::kStreamBanner;
-    const auto word = [&](size_t p) { return bytes[p] | bytes[p + 1] << 8 | bytes[p + 2] << 16 | bytes[p + 3] << 24; };
-    while (at < bytes.size())
-    {
-        const uint8_t tag = bytes[at++];
-        tags.push_back(tag);
-        switch (tag)
-        {
-        case 0: // header
-        case 1: // text
-        case 9: // byte array
-            at += 4 + word(at);
-            break;
-        case 7: // wide text
-            at += 4 + 2 * word(at);
-            break;
-        case 6: // word arrays
-        case 10:
-            at += 4 + 4 * word(at);
-            break;
-        case 2: // bool, byte
-        case 8:
-            at += 1;
-            break;
-        case 4: // 16-bit values
-        case 12:
-            at += 2;
-            break;
-        default: // 32-bit values
-            at += 4;
-            break;
-        }
-    }
-    return tags;
 }
 
 TEST(ManagerSaveTags, ThirtyTwoBitItemsCarryTheTagsOfTheSaveTable)
@@ -142,7 +83,7 @@ TEST(ManagerSaveTags, ThirtyTwoBitItemsCarryTheTagsOfTheSaveTable)
     {
         const std::string file = park.dir.File(std::string(row.record) + ".sav");
         const std::vector<std::string> names = DumpNamed(file, [&](NamingStream& naming) { row.save(naming); });
-        const std::vector<uint8_t> tags = StoredTags(testsupport::ReadBytes(file));
+        const std::vector<uint8_t> tags = savebytes::StoredTags(testsupport::ReadBytes(file));
         ASSERT_EQ(tags.size(), names.size()) << row.record;
         std::set<std::string> seenFive;
         size_t elevens = 0;
@@ -161,6 +102,171 @@ TEST(ManagerSaveTags, ThirtyTwoBitItemsCarryTheTagsOfTheSaveTable)
         EXPECT_EQ(seenFive, row.tagFive) << row.record;
         EXPECT_GT(elevens, 0u) << row.record;
     }
+}
+
+// A whole park's save, item by item: each 32-bit integer item carries tag 5 when the save table lists it for the
+// record it belongs to (an object's record holds those of its bases and components), tag 11 otherwise. The park
+// holds an object of every kind.
+class ParkSaveTags : public SampleParkTest
+{
+};
+
+TEST_F(ParkSaveTags, EveryRecordsThirtyTwoBitItemsCarryTheTagsOfTheSaveTable)
+{
+    testsupport::RecordingReportSink reports;
+    World world(nullptr, nullptr, kScenario, false);
+    ASSERT_TRUE(world.IsBuilt());
+    world.RequestBuilding("CAFE", 56, 33, 0, -1.0f, 0, false);
+    world.RequestBuilding("ICEKIOSK", 62, 33, 0, -1.0f, 0, false);
+    world.RequestScenery(OBJECT_SCENERY, "Bin", 58, 31, 0);
+    world.RequestScenery(OBJECT_LITTER, "Litter01", 60, 32, 0);
+    for (int i = 0; i < 6; ++i)
+        world.RequestGuest("VISITOR", 2100.0f + 16.0f * i, 1160.0f, 72);
+    world.RequestStaff(OBJECT_CLEANER, "CLEANER");
+    world.RequestStaff(OBJECT_MECHANIC, "MECHANIC");
+    world.RequestStaff(OBJECT_ZOOKEEPER, "ZOOKEEPER");
+    for (int i = 0; i < 90; ++i)
+        world.Update(1.0f / 3.0f);
+
+    // The rows of the save table: the items written with tag 5, by record.
+    using Names = std::set<std::string>;
+    const Names base = {"m_SelectLevel", "m_iDirection"};
+    const Names moving = {"m_eBehaviourState", "m_iFollowDistance", "on path",          "m_iNumWalkPts",
+                          "m_iCurrWalkPt",     "m_iTargetQueuePt",  "m_QueueXPos.size", "m_QueueXPos[]",
+                          "m_QueueYPos.size",  "m_QueueYPos[]",     "m_iPosOffset"};
+    const Names sharedPath = {"m_iRefCount", "m_iNumSteps", "m_pDirections.x", "m_pDirections.y", "m_Start.x",
+                              "m_Start.y",   "m_Stop.x",    "m_Stop.y",        "m_ePathType"};
+    const Names follower = {"m_iCurrStep"};
+    const Names building = {"m_OpenStatus",
+                            "m_NumRestStaff",
+                            "m_RepairState",
+                            "m_iNumTables",
+                            "m_SoundID",
+                            "m_ServeInOutGrid.x",
+                            "m_ServeInOutGrid.y",
+                            "m_ServeInGrid.x",
+                            "m_ServeInGrid.y",
+                            "m_ServeOutGrid.x",
+                            "m_ServeOutGrid.y",
+                            "m_InsideQueueGrid.x",
+                            "m_InsideQueueGrid.y",
+                            "m_iAnimalsToZoo",
+                            "m_iInstanceNumber",
+                            "m_GuestList.size()",
+                            "m_LeavingList.size()",
+                            "list size"};
+    const Names queue = {"m_QueueList.size()"};
+    const Names ride = {"m_RideObjectList.size()", "m_RideType", "m_iRideCapacity"};
+    const Names crowd = {"m_State", "m_SlotSize.size", "m_SlotList", "m_ModelIDList.size", "m_ModelIDList"};
+    const Names show = {"m_MoveList[i]", "m_CurrentMoveIndex", "m_CurrentAnimIndex", "m_CurrentMoveList[i]"};
+    const Names showMove = {"NumAnims", "DiffcultyLevel"};
+    const Names animal = {"m_eAnimalAge", "m_iPointUsing", "m_iEatNode", "m_iSleepNode", "m_iLastMoveDir"};
+    const Names sizeOnly = {"sizeof"};
+    const auto join = [](std::initializer_list<const Names*> rows)
+    {
+        Names all;
+        for (const Names* row : rows)
+            all.insert(row->begin(), row->end());
+        return all;
+    };
+    // The records without a banner of their own are read with the one before them: the research record with the
+    // construction manager's, the camera manager's with the rescue manager's.
+    const std::map<std::string, Names> records = {
+        {"World", {"sizeof", "m_iObjectiveStatus"}},
+        {"WorldMap", {"sizeof"}},
+        {"Path", join({&sizeOnly, &sharedPath})},
+        {"ObjectManager", {"sizeof"}},
+        {"Player", {"sizeof"}},
+        {"RepairManager", {"sizeof", "List size", "iCalls"}},
+        {"FeedbackManager", {"sizeof", "List size", "Buffer size"}},
+        {"MessageHandler", {"sizeof", "Delayed list size"}},
+        {"CleaningManager", {"sizeof", "List size", "iCalls"}},
+        {"ConstructionManager",
+         {"sizeof", "List size", "m_iCurrentResearch", "m_ResearchHistory.size()", "m_iResearchItem"}},
+        {"RescueManager", {"sizeof", "m_NumRescuesOffered", "m_NumRescuesAccepted", "TeamState", "m_CurrentType"}},
+    };
+    const Names person = join({&base, &moving, &sharedPath, &follower});
+    const std::map<int, Names> objects = {
+        {OBJECT_SCENERY, base},
+        {OBJECT_BUILDING, join({&base, &building, &queue, &ride, &crowd, &show, &showMove})},
+        {OBJECT_GUEST, person},
+        {OBJECT_TABLE, base},
+        {OBJECT_SERVER, person},
+        {OBJECT_MECHANIC, person},
+        {OBJECT_CLEANER, person},
+        {OBJECT_ZOOKEEPER, person},
+        {OBJECT_ANIMAL, join({&person, &animal})},
+        {OBJECT_LITTER, base},
+    };
+
+    // Every item in order with its name and the record it belongs to.
+    struct Item
+    {
+        std::string name;
+        std::string record;
+    };
+    class RecordStream : public savebytes::PassOnStream
+    {
+    public:
+        using PassOnStream::PassOnStream;
+        void WriteByte(const char* n, uint8_t v) override
+        {
+            if (std::string(n) == "Object type")
+                record = "object " + std::to_string(v);
+            PassOnStream::WriteByte(n, v);
+        }
+        void WriteHeader(const char* t) override
+        {
+            const std::string text = t;
+            if (text.rfind("Class name : ", 0) == 0)
+                record = text.substr(13);
+            PassOnStream::WriteHeader(t);
+        }
+        std::vector<Item> items;
+        std::string record;
+
+    private:
+        void Named(const char* name) override { items.push_back({name, record}); }
+    };
+    const std::string file = dir.File("tags.sav");
+    std::vector<Item> items;
+    {
+        BinarySerialStream out(true, file.c_str());
+        RecordStream recording(out);
+        world.Dump(recording);
+        EXPECT_TRUE(recording.Good());
+        ASSERT_TRUE(out.Close());
+        items = recording.items;
+    }
+    const std::vector<uint8_t> tags = savebytes::StoredTags(testsupport::ReadBytes(file));
+    ASSERT_EQ(tags.size(), items.size());
+    std::set<int> kinds;
+    std::set<std::string> seen;
+    size_t words = 0;
+    for (size_t i = 0; i < tags.size(); ++i)
+    {
+        const Item& item = items[i];
+        if (item.record.rfind("object ", 0) == 0)
+            kinds.insert(std::stoi(item.record.substr(7)));
+        if (tags[i] != 5 && tags[i] != 11)
+            continue;
+        ++words;
+        const Names* five = nullptr;
+        if (item.record.rfind("object ", 0) == 0)
+            five = &objects.at(std::stoi(item.record.substr(7)));
+        else if (records.count(item.record))
+            five = &records.at(item.record);
+        ASSERT_NE(five, nullptr) << item.record << " " << item.name;
+        EXPECT_EQ(static_cast<int>(tags[i]), five->count(item.name) ? 5 : 11) << item.record << " " << item.name;
+        seen.insert(item.record);
+    }
+    EXPECT_GT(words, 1000u);
+    EXPECT_EQ(kinds, (std::set<int>{OBJECT_SCENERY, OBJECT_BUILDING, OBJECT_GUEST, OBJECT_TABLE, OBJECT_SERVER,
+                                    OBJECT_MECHANIC, OBJECT_CLEANER, OBJECT_ZOOKEEPER, OBJECT_ANIMAL, OBJECT_LITTER}));
+    for (const auto& [record, five] : records)
+        EXPECT_EQ(seen.count(record), 1u) << record;
+    for (const auto& box : reports.boxes)
+        ADD_FAILURE() << box.text;
 }
 
 TEST(BuildingSaveTags, EachItemOfABuildingsOwnRecordCarriesTheTagOfItsSaveTable)
@@ -218,7 +324,7 @@ TEST(BuildingSaveTags, EachItemOfABuildingsOwnRecordCarriesTheTagOfItsSaveTable)
 
     const std::string file = park.dir.File("Building.sav");
     const std::vector<std::string> names = DumpNamed(file, [&](NamingStream& naming) { kiosk->Dump(naming); });
-    const std::vector<uint8_t> tags = StoredTags(testsupport::ReadBytes(file));
+    const std::vector<uint8_t> tags = savebytes::StoredTags(testsupport::ReadBytes(file));
     ASSERT_EQ(tags.size(), names.size());
     for (const auto& [name, tag] : table)
     {
@@ -234,33 +340,6 @@ TEST(BuildingSaveTags, EachItemOfABuildingsOwnRecordCarriesTheTagOfItsSaveTable)
     }
 }
 
-// Where each stored item of a binary save (after the stream's own banner) starts, read by the stream format's item
-// layout as StoredTags reads it.
-std::vector<size_t> ItemStarts(const std::vector<uint8_t>& bytes)
-{
-    std::vector<size_t> starts;
-    size_t at = savebytes::kStreamBanner;
-    const auto word = [&](size_t p) { return bytes[p] | bytes[p + 1] << 8 | bytes[p + 2] << 16 | bytes[p + 3] << 24; };
-    while (at < bytes.size())
-    {
-        starts.push_back(at);
-        const uint8_t tag = bytes[at++];
-        if (tag == 0 || tag == 1 || tag == 9)
-            at += 4 + word(at);
-        else if (tag == 7)
-            at += 4 + 2 * word(at);
-        else if (tag == 6 || tag == 10)
-            at += 4 + 4 * word(at);
-        else if (tag == 2 || tag == 8)
-            at += 1;
-        else if (tag == 4 || tag == 12)
-            at += 2;
-        else
-            at += 4;
-    }
-    return starts;
-}
-
 TEST(BuildingRecordValues, AConditionOutsideNewToWornOutAnIntensityThatIsNoNumberOrAnOddTurnIsRefused)
 {
     JobPark park;
@@ -269,7 +348,7 @@ TEST(BuildingRecordValues, AConditionOutsideNewToWornOutAnIntensityThatIsNoNumbe
     const std::string file = park.dir.File("Building.sav");
     const std::vector<std::string> names = DumpNamed(file, [&](NamingStream& naming) { kiosk->Dump(naming); });
     const std::vector<uint8_t> bytes = testsupport::ReadBytes(file);
-    const std::vector<size_t> starts = ItemStarts(bytes);
+    const std::vector<size_t> starts = savebytes::ItemStarts(bytes);
     ASSERT_EQ(starts.size(), names.size());
     const auto payloadOf = [&](const char* name)
     {

@@ -711,8 +711,8 @@ TEST(StaffSave, ARecordCutShortOrClaimingImpossibleCountsIsRefused)
         EXPECT_FALSE(savebytes::LoadFrom(shortRecord, [&](SerialStream& s) { return other->Load(s); })) << cut;
         EXPECT_FLOAT_EQ(other->GetEnergy(), 0.5f) << cut;
     }
-    // The count of cleaners comes first (a signed word, tag 5): none, or more than the park can hold, is refused.
-    ASSERT_EQ(good[0], 5);
+    // The count of cleaners comes first (a 32-bit word, tag 11): none, or more than the park can hold, is refused.
+    ASSERT_EQ(good[0], 11);
     for (int32_t count : {0, -1, StaffObject::kMaxSavedStaff + 1})
     {
         savebytes::Bytes bad = good;
@@ -731,8 +731,8 @@ TEST(StaffSave, ARecordWhoseWageIsBelowNothingIsRefused)
     CleanerObject* cleaner = park.Cleaner();
     ASSERT_EQ(cleaner->GetWage(), 6);
     const savebytes::Bytes good = savebytes::Saved([&](SerialStream& s) { cleaner->Dump(s); });
-    // The home (none yet, an unsigned word) and then the wage, 6 (a signed word, tag 5).
-    const uint8_t homeThenWage[] = {0xFF, 0xFF, 0xFF, 0xFF, 5, 6, 0, 0, 0};
+    // The home (none yet) and then the wage, 6 (32-bit words, tag 11).
+    const uint8_t homeThenWage[] = {0xFF, 0xFF, 0xFF, 0xFF, 11, 6, 0, 0, 0};
     const auto at = std::search(good.begin(), good.end(), std::begin(homeThenWage), std::end(homeThenWage));
     ASSERT_NE(at, good.end());
     const size_t wage = static_cast<size_t>(at - good.begin()) + 5;
@@ -976,7 +976,7 @@ TEST(StaffPanel, LargeFiguresShowInFull)
 
     // A saved wage of 300 million an hour: ten hours of it are 3 billion.
     const savebytes::Bytes good = savebytes::Saved([&](SerialStream& s) { cleaner->Dump(s); });
-    const uint8_t homeThenWage[] = {0xFF, 0xFF, 0xFF, 0xFF, 5, 6, 0, 0, 0};
+    const uint8_t homeThenWage[] = {0xFF, 0xFF, 0xFF, 0xFF, 11, 6, 0, 0, 0};
     const auto at = std::search(good.begin(), good.end(), std::begin(homeThenWage), std::end(homeThenWage));
     ASSERT_NE(at, good.end());
     const size_t wage = static_cast<size_t>(at - good.begin()) + 5;
@@ -1008,9 +1008,9 @@ TEST(StaffSave, ALoadedWanderPointFarOffTheMapReadsOnItsOwnSide)
     StaffPark park;
     CleanerObject* cleaner = park.Cleaner();
     const savebytes::Bytes good = savebytes::Saved([&](SerialStream& s) { cleaner->Dump(s); });
-    // The home (none yet) and the wage, 6; then the walk point, the energy, the day of hiring, the last action and the
-    // number of thoughts; then the wander point's x and y: each a tag and a word.
-    const uint8_t homeThenWage[] = {0xFF, 0xFF, 0xFF, 0xFF, 5, 6, 0, 0, 0};
+    // The home (none yet) and the wage, 6 (tag 11); then the walk point, the energy, the day of hiring, the last action
+    // and the number of thoughts; then the wander point's x and y: each a tag and a word.
+    const uint8_t homeThenWage[] = {0xFF, 0xFF, 0xFF, 0xFF, 11, 6, 0, 0, 0};
     const auto at = std::search(good.begin(), good.end(), std::begin(homeThenWage), std::end(homeThenWage));
     ASSERT_NE(at, good.end());
     const size_t wanderX = static_cast<size_t>(at - good.begin()) + 5 + 4 + 5 * 5 + 1;

@@ -43,6 +43,40 @@ public:
     bool ReadBool(bool*) override { return false; }
 };
 
+// Passes every write on to another stream, each item's name first to Named. A record that says it could not be
+// loaded again (MarkFailed) says so to this stream only: the other keeps its bytes.
+class PassOnStream : public WriteOnlyStream
+{
+public:
+    explicit PassOnStream(SerialStream& out) : m_out(out) {}
+    void BeginSave() override { m_out.BeginSave(); }
+    void WriteUShort(const char* n, uint16_t v) override { Named(n), m_out.WriteUShort(n, v); }
+    void WriteUInt(const char* n, uint32_t v) override { Named(n), m_out.WriteUInt(n, v); }
+    void WriteUIntArray(const char* n, const uint32_t* v, int32_t c) override
+    {
+        Named(n), m_out.WriteUIntArray(n, v, c);
+    }
+    void WriteByteArray(const char* n, const uint8_t* v, int32_t c) override
+    {
+        Named(n), m_out.WriteByteArray(n, v, c);
+    }
+    void WriteByte(const char* n, uint8_t v) override { Named(n), m_out.WriteByte(n, v); }
+    void WriteWideString(const char* n, const char16_t* t) override { Named(n), m_out.WriteWideString(n, t); }
+    void WriteIntArray(const char* n, const int32_t* v, int32_t c) override { Named(n), m_out.WriteIntArray(n, v, c); }
+    void WriteInt(const char* n, int32_t v) override { Named(n), m_out.WriteInt(n, v); }
+    void WriteShort(const char* n, int16_t v) override { Named(n), m_out.WriteShort(n, v); }
+    void WriteFloat(const char* n, float v) override { Named(n), m_out.WriteFloat(n, v); }
+    void WriteBool(const char* n, bool v) override { Named(n), m_out.WriteBool(n, v); }
+    void WriteString(const char* n, const char* t) override { Named(n), m_out.WriteString(n, t); }
+    void WriteHeader(const char* t) override { Named(t), m_out.WriteHeader(t); }
+
+protected:
+    virtual void Named(const char*) {}
+
+private:
+    SerialStream& m_out;
+};
+
 // Keeps every saved item as one line of text, its name and its value, so two saves can be compared item by item
 // and a difference named.
 class ItemLines : public savebytes::WriteOnlyStream
@@ -128,6 +162,43 @@ inline Bytes Saved(const std::function<void(SerialStream&)>& write)
     }
     Bytes bytes = testsupport::ReadBytes(file);
     return Bytes(bytes.begin() + kStreamBanner, bytes.end());
+}
+
+// Where each stored item of a binary save file (after the stream's own banner) starts, read by the stream format's
+// item layout: texts and arrays are a count and their elements, the rest a fixed width.
+inline std::vector<size_t> ItemStarts(const Bytes& bytes)
+{
+    std::vector<size_t> starts;
+    size_t at = kStreamBanner;
+    const auto word = [&](size_t p)
+    { return size_t{bytes[p]} | size_t{bytes[p + 1]} << 8 | size_t{bytes[p + 2]} << 16 | size_t{bytes[p + 3]} << 24; };
+    while (at < bytes.size())
+    {
+        starts.push_back(at);
+        const uint8_t tag = bytes[at++];
+        if (tag == 0 || tag == 1 || tag == 9) // header, text, byte array
+            at += 4 + word(at);
+        else if (tag == 7) // wide text
+            at += 4 + 2 * word(at);
+        else if (tag == 6 || tag == 10) // word arrays
+            at += 4 + 4 * word(at);
+        else if (tag == 2 || tag == 8) // bool, byte
+            at += 1;
+        else if (tag == 4 || tag == 12) // 16-bit values
+            at += 2;
+        else // 32-bit values
+            at += 4;
+    }
+    return starts;
+}
+
+// The tag of each stored item of a binary save file, in order.
+inline std::vector<uint8_t> StoredTags(const Bytes& bytes)
+{
+    std::vector<uint8_t> tags;
+    for (size_t at : ItemStarts(bytes))
+        tags.push_back(bytes[at]);
+    return tags;
 }
 
 // Runs `read` on a file holding the stream banner and these bytes.

@@ -194,7 +194,8 @@ TEST_F(SceneObjectTest, DumpLoadDumpIsByteIdentical)
     const uint32_t end = g_AnimationScheduler.Play(&object, object.GetAnimation(0), 5, AnimationScheduler::kPlayOnce);
     EXPECT_EQ(end, 600u + 5u + 9600u / 120u);
     const std::vector<uint8_t> first = DumpBytes(object, "a.sav");
-    EXPECT_EQ(Tags(first), (std::vector<uint8_t>{0, 2, 5, 5, 5, 11, 5, 3, 3, 3, 3, 3, 3, 5, 5}));
+    // The park's save table lists none of these 32-bit items: each is written with tag 11.
+    EXPECT_EQ(Tags(first), (std::vector<uint8_t>{0, 2, 11, 11, 11, 11, 11, 3, 3, 3, 3, 3, 3, 11, 11}));
     g_AnimationScheduler.Cancel(&object);
 
     AnimatedObject loaded(8);
