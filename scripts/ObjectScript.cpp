@@ -9,6 +9,7 @@
 #include "scripts/ScriptHost.h"
 #include "scripts/ScriptManager.h"
 #include "scripts/ScriptParser.h"
+#include "scripts/ScriptTextHandles.h"
 
 #include <cctype>
 #include <climits>
@@ -123,6 +124,8 @@ protected:
             const size_t length = word.size() >= 2 && word.back() == '"' ? word.size() - 2 : word.size() - 1;
             operand.id = SCRIPT_OPERAND_TEXT;
             operand.text = m_Texts.Keep(std::string_view(word).substr(1, length));
+            // Kept by handle too: a saved message may carry the text before this run has sent it.
+            InternScriptText(operand.text);
         }
         else if (StartsWith(word, "RandUint3") || StartsWith(word, "Random"))
         {

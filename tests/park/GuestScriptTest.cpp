@@ -7,6 +7,8 @@
 #include "scripts/ObjectStates.h"
 #include "scripts/ScriptTextHandles.h"
 #include "tests/park/GuestTestSupport.h"
+#include "tests/world/SaveBytes.h"
+#include "world/MessageHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -499,6 +501,31 @@ TEST(GuestScript, TheGuestsVariablesAnswerFromItsStateAndTheBuildingItDealsWith)
     EXPECT_EQ(std::string(reader->GetWalkAnimation()), "WAVE");
     park.Send(food->GetID(), reader->GetID(), MT_SPOT_OPINION, 0xABCDEF);
     EXPECT_EQ(std::string(reader->GetWalkAnimation()), "");
+}
+
+// A text a script sends in a delayed message is saved with the message as a handle drawn from the text itself: a
+// later run of the program, which keeps none of this run's texts and may keep others first, reads it as the same
+// text once it has read the script.
+TEST(GuestScript, ATextInASavedMessageReadsTheSameInALaterRun)
+{
+    ForgetScriptTexts();
+    const char* script = "State STATE_NULL\n Message MT_SPOT_OPINION\n  OnReceipt\n   Set Walkanimation MsgChar ;\n"
+                         "   Message MT_SPOT_OPINION Me \"SPLASHED\" 0 Time 5 ;\n  End\n End\nEnd\n";
+    const auto length = static_cast<uint32_t>(std::strlen(script));
+    GuestPark park(48);
+    park.script.Compile(script, length);
+    WatchedGuest* guest = park.Guest(40.0f, 480.0f);
+    park.Send(guest->GetID(), guest->GetID(), MT_SPOT_OPINION, 0);
+    ASSERT_EQ(g_pMessageHandler->GetPendingMessages().size(), 1u);
+    const savebytes::Bytes saved = savebytes::Saved([&](SerialStream& s) { g_pMessageHandler->Dump(s); });
+
+    ForgetScriptTexts();
+    for (const char* other : {"OTHER", "TEXTS", "FIRST"})
+        InternScriptText(other);
+    park.script.Compile(script, length);
+    ASSERT_TRUE(savebytes::LoadFrom(saved, [&](SerialStream& s) { return g_pMessageHandler->Load(s); }));
+    park.Frames(60, 0.1f);
+    EXPECT_EQ(std::string(guest->GetWalkAnimation()), "SPLASHED");
 }
 
 // IceDropScore is the guest type's LITTER x 10 cut to a whole number; a LITTER too large for any score reads as
