@@ -20,6 +20,7 @@
 #include "scripts/WorldParams.h"
 #include "world/AnimalModelNames.h"
 #include "world/CreationRequests.h"
+#include "world/MessageHandler.h"
 #include "world/ObjectKinds.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -741,6 +743,38 @@ void AnimalObject::GetVariable(const char* keyword, platform::WString& text)
 }
 
 // ---------------------------------------------------------------- save record
+
+bool AnimalObject::CheckSavedLinks() const
+{
+    // A home that is gone is no fault (the animal lives on without it); one that stands must be able to keep it.
+    const BaseObject* named = g_pObjectManager ? g_pObjectManager->GetObject(m_dwHomeID) : nullptr;
+    if (!named || m_bWaitingForDeath)
+        return true;
+    const auto* home = dynamic_cast<const BuildingObject*>(named);
+    if (home && (!m_pInfo || home->KeepsAnimalType(m_pInfo->id)))
+        return true;
+    GetLogger()->Report(0, "AnimalObject::Load - the saved animal %s names %s (%u) its home, which keeps no %s", m_Name,
+                        named->GetName(), m_dwHomeID, m_Name);
+    return false;
+}
+
+void AnimalObject::PostLoad()
+{
+    BuildingObject* home = m_bWaitingForDeath ? nullptr : Home();
+    if (!home)
+        return;
+    const auto arriving = [this](const MessageRecord& record)
+    { return record.dwType == MT_ANIMAL_CREATED && record.dwSender == m_dwID && record.dwReciever == m_dwHomeID; };
+    const std::vector<MessageRecord> pending =
+        g_pMessageHandler ? g_pMessageHandler->GetPendingMessages() : std::vector<MessageRecord>{};
+    if (std::none_of(pending.begin(), pending.end(), arriving))
+        home->TakeInAnimal(m_dwID);
+    // The slot the animal's meshes are chosen by is the one its home's paths carry it in.
+    int32_t slot = -1;
+    for (uint32_t i = 0; i < home->GetAnimalPathCount() && slot < 0; ++i)
+        slot = home->GetAnimalPath(i)->GetSlot(m_dwID);
+    m_PathSlotNumber = slot < 0 ? kNoSlot : static_cast<uint32_t>(slot);
+}
 
 void AnimalObject::Dump(SerialStream& stream)
 {

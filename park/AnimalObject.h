@@ -124,6 +124,11 @@ public:
     // False, with a report, when the record is cut short or holds a value no animal keeps (a number that is no
     // number, an opinion outside 0 to 1, an age, eat point, eat node or direction out of range).
     bool Load(SerialStream& stream) override;
+    // False, with a report, when the saved home names an object that is not a building keeping the animal's kind.
+    bool CheckSavedLinks() const override;
+    // The home takes in an animal it does not hold (unless the animal's arrival is still on its way to it), and the
+    // animal's path slot becomes the one its home's paths hold it in.
+    void PostLoad() override;
     void Create(const char* name) override;
     bool IsStateSupported(uint32_t state) override;
     bool OnStateEntry(uint32_t state) override;

@@ -55,6 +55,12 @@ void AnimalPathComponent::SetOrientation(float x, float y, float z)
     m_Orientation = {x, y, z};
 }
 
+uint32_t AnimalPathComponent::PathCount() const
+{
+    const AnimalInfo* type = TypeOf(m_iAnimalType);
+    return type ? static_cast<uint32_t>(std::clamp(type->iNumPaths, 0, static_cast<int32_t>(kSlots))) : 0;
+}
+
 bool AnimalPathComponent::IsOwnType(uint32_t animal) const
 {
     const AnimalInfo* type = TypeOf(m_iAnimalType);
@@ -109,7 +115,9 @@ void AnimalPathComponent::AddAnimal(uint32_t animal)
 {
     if (!IsOwnType(animal) || GetSlot(animal) >= 0)
         return;
-    for (uint32_t slot = 0; slot < kSlots; ++slot)
+    // A slot has its path models only up to the type's number of paths: beyond, the animal would ride paths that
+    // are not there, unseen, their animations over as they start.
+    for (uint32_t slot = 0; slot < PathCount(); ++slot)
     {
         if (m_PathAnimals[slot] == kNoAnimal)
         {
@@ -301,7 +309,8 @@ bool AnimalPathComponent::Load(SerialStream& stream)
     for (uint32_t slot = 0; slot < kSlots; ++slot)
     {
         const uint32_t animal = m_PathAnimals[slot];
-        if (animal != kNoAnimal && std::find(m_PathAnimals, m_PathAnimals + slot, animal) != m_PathAnimals + slot)
+        if (animal != kNoAnimal &&
+            (slot >= PathCount() || std::find(m_PathAnimals, m_PathAnimals + slot, animal) != m_PathAnimals + slot))
         {
             m_PathAnimals[slot] = kNoAnimal;
             mended = true;
@@ -316,8 +325,8 @@ bool AnimalPathComponent::Load(SerialStream& stream)
         }
     }
     if (mended)
-        GetLogger()->Report(0, "AnimalPathComponent::Load - the saved slots and paths disagree: the paths of animals "
-                               "without their slot are left out");
+        GetLogger()->Report(0, "AnimalPathComponent::Load - the saved slots and paths disagree, or a slot is beyond "
+                               "the animal's paths: the paths of animals without their slot are left out");
     m_Position = position;
     m_Orientation = orientation;
     return true;

@@ -46,7 +46,8 @@ public:
     // Where the path models stand and how they are turned (the building's).
     void SetPosition(float x, float y, float z);
     void SetOrientation(float x, float y, float z);
-    // An animal of the component's type takes the first free slot (none when all 20 are taken).
+    // An animal of the component's type takes the first free slot among its type's paths (none when all are
+    // taken: the type has NUM_PATHS paths, at most 20).
     void AddAnimal(uint32_t animal);
     // An animal of the component's type that holds a slot leaves its path model and its slot.
     void RemoveAnimal(uint32_t animal);
@@ -62,7 +63,8 @@ public:
 
     void Dump(SerialStream& stream) const;
     // False, with a report, when the record is cut short: the component is then left empty. A second slot of one
-    // animal, and a path carrying an animal that is not its slot's, are left out (reported).
+    // animal, a slot beyond its type's paths, and a path carrying an animal that is not its slot's, are left out
+    // (reported).
     bool Load(SerialStream& stream);
 
     // The path models of the type (each action, slots 0 to NUM_PATHS - 1) and its mesh animations, loaded
@@ -86,6 +88,8 @@ public:
     const platform::Vec3& GetOrientation() const { return m_Orientation; }
 
 private:
+    // The slots the type's animals ride: its paths, at most kSlots.
+    uint32_t PathCount() const;
     // Whether the id names an animal of the component's type.
     bool IsOwnType(uint32_t animal) const;
     // Takes the animal off every path model of its slot.

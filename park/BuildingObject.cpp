@@ -693,6 +693,27 @@ const AnimalInfo* BuildingObject::SlotAnimal(uint32_t slot) const
     return slot < kMaxAnimalPaths ? FindAnimalType(m_pInfo->szAnimal[slot]) : nullptr;
 }
 
+bool BuildingObject::KeepsAnimalType(int32_t type) const
+{
+    for (uint32_t slot = 0; slot < kMaxAnimalPaths; ++slot)
+    {
+        if (const AnimalInfo* kept = SlotAnimal(slot); kept && kept->id == type)
+            return true;
+    }
+    return false;
+}
+
+void BuildingObject::TakeInAnimal(uint32_t animal)
+{
+    if (!IsOwnAnimal(animal))
+    {
+        OnAnimalCreated(animal);
+        return;
+    }
+    for (const auto& path : m_AnimalPaths)
+        path->AddAnimal(animal);
+}
+
 bool BuildingObject::CanAdoptAnimal(uint32_t slot) const
 {
     const AnimalInfo* type = SlotAnimal(slot);

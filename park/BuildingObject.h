@@ -73,6 +73,8 @@ public:
     void Dump(SerialStream& stream) override;
     bool Load(SerialStream& stream) override;
     // Relinks the components, tables, animals and audience by their saved ids once every object has loaded.
+    // False, with a report, when the ride's saved riders are not all guests.
+    bool CheckSavedLinks() const override;
     void PostLoad() override;
     void Create(const char* name) override;
     bool IsStateSupported(uint32_t state) override;
@@ -182,6 +184,11 @@ public:
     void SendToAnimals(MessageRecord record);
     // An animal leaves the building (sold): out of the animal list and the path components.
     void RemoveAnimal(uint32_t animal);
+    // Whether one of the building's animal slots holds the animal type (by its index in the tables).
+    bool KeepsAnimalType(int32_t type) const;
+    // A loaded animal that names the building its home: taken in as an arriving one is when it is not held, and
+    // given the first free slot of its type's paths when it holds none (a damaged record's was let go).
+    void TakeInAnimal(uint32_t animal);
     // The eat points taken by animals (indices beyond the building's points read as taken and are not kept).
     bool IsEatPointInUse(int32_t point) const;
     void SetEatPointInUse(int32_t point, bool used);

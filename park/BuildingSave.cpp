@@ -327,6 +327,11 @@ bool BuildingObject::Load(SerialStream& stream)
     return true;
 }
 
+bool BuildingObject::CheckSavedLinks() const
+{
+    return m_pRide->CheckSavedRiders();
+}
+
 void BuildingObject::PostLoad()
 {
     m_pRide->PostLoad();

@@ -10,6 +10,7 @@
 #include "world/BaseObject.h"
 #include "world/MessageHandler.h"
 #include "world/ModelObjects.h"
+#include "world/ObjectKinds.h"
 #include "world/ObjectManager.h"
 #include "world/World.h"
 
@@ -209,6 +210,21 @@ void RideComponent::PostLoad()
         return;
     for (uint32_t rider : m_RideObjectList)
         Board(rider);
+}
+
+bool RideComponent::CheckSavedRiders() const
+{
+    for (uint32_t rider : m_RideObjectList)
+    {
+        const BaseObject* object = FindObject(rider);
+        if (!object || object->GetType() != OBJECT_GUEST)
+        {
+            GetLogger()->Report(0, "RideComponent::Load - the saved ride of building %u carries %u, which is no guest",
+                                m_dwOwner, rider);
+            return false;
+        }
+    }
+    return true;
 }
 
 void RideComponent::Dump(SerialStream& stream) const

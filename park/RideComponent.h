@@ -62,6 +62,9 @@ public:
     void EndRide();
     // An Anim ride's riders ride on the models again after a load.
     void PostLoad();
+    // Once every saved object has loaded: false, with a report, when a saved rider is not a guest of the park (its
+    // send-off would go astray, and the guest who did board would wait on the ride for good).
+    bool CheckSavedRiders() const;
 
     void Dump(SerialStream& stream) const;
     // False, with a report, when the record is cut short or holds a value no ride keeps (a rider count beyond the

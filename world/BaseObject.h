@@ -64,6 +64,9 @@ public:
     bool Render() override;
     void Dump(SerialStream& stream) override;
     bool Load(SerialStream& stream) override;
+    // Once every saved object of a park has loaded: false, with a report, when an id the object's record holds names
+    // an object that cannot be what the record makes it (true by default). The load is then refused.
+    virtual bool CheckSavedLinks() const { return true; }
     // After a whole park has loaded: relinks what the object holds by id (nothing by default).
     virtual void PostLoad() {}
     // The World's removal step is about to delete the object, while every other object still exists: it lets go of

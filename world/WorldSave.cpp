@@ -233,6 +233,14 @@ bool World::LoadState(SerialStream& stream)
         return refuse("the paths are refused");
     if (!m_pObjectManager->Load(stream))
         return refuse("the objects are refused");
+    for (uint32_t pool = 0; pool < ObjectManager::POOL_COUNT; ++pool)
+    {
+        const auto which = static_cast<ObjectManager::Pool>(pool);
+        for (uint32_t slot = 0; slot < m_pObjectManager->GetPoolCount(which); ++slot)
+            if (const BaseObject* object = m_pObjectManager->GetPoolObject(which, slot);
+                object && !object->CheckSavedLinks())
+                return refuse("an object names another that cannot be what it says");
+    }
     if (!m_pPlayer->Load(stream))
         return refuse("the player's account is refused");
     bool ok = true;

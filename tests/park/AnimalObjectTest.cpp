@@ -807,3 +807,52 @@ TEST_F(Animals, RefuseARecordWalkingToAnEatNodeBelowNone)
         }
     }
 }
+
+// A loaded animal takes the path slot its home's paths carry it in, whatever slot its own record names (one beyond
+// its kind's paths would show a mesh there is none of); a home of its kind that does not hold it takes it in; a
+// home that is no building of its kind is refused.
+TEST_F(Animals, AfterALoadHoldTheSlotOfTheirHomesPathsAndAHomeOfTheirKind)
+{
+    AnimalObject* dolphin = Adopt();
+    ASSERT_EQ(dolphin->GetPathSlot(), 0u);
+    const savebytes::Bytes saved = savebytes::Saved([&](SerialStream& s) { dolphin->Dump(s); });
+    // The path slot is the last item of the animal's own record: after the home, 16 further items.
+    // Item offsets: desires 13 bytes, growth 29, opinions 17, home 5, happiness 5, lock 2, five ints, four unsigned
+    // words, two bools, then the slot.
+    const size_t homeAt = 13 + 29 + 17 + 1, slotAt = 13 + 29 + 17 + 5 + 5 + 2 + 25 + 20 + 4 + 1;
+    uint32_t read = 0;
+    std::memcpy(&read, &saved[homeAt], 4);
+    ASSERT_EQ(read, home->GetID());
+    std::memcpy(&read, &saved[slotAt], 4);
+    ASSERT_EQ(read, 0u);
+    const auto edited = [&](size_t at, uint32_t value)
+    {
+        savebytes::Bytes b = saved;
+        std::memcpy(&b[at], &value, 4);
+        return b;
+    };
+    // Loaded back in its place (the record's id is the dolphin's), slot 7 named: its home carries it in slot 0.
+    ASSERT_TRUE(savebytes::LoadFrom(edited(slotAt, 7), [&](SerialStream& s) { return dolphin->Load(s); }));
+    EXPECT_EQ(dolphin->GetPathSlot(), 7u);
+    EXPECT_TRUE(dolphin->CheckSavedLinks());
+    dolphin->PostLoad();
+    EXPECT_EQ(dolphin->GetPathSlot(), 0u);
+    // Another tank, which does not hold it, named its home: it takes it in.
+    BuildingObject* other = park.Home("TANK", 12, 12);
+    ASSERT_TRUE(savebytes::LoadFrom(edited(homeAt, other->GetID()), [&](SerialStream& s) { return dolphin->Load(s); }));
+    EXPECT_TRUE(dolphin->CheckSavedLinks());
+    dolphin->PostLoad();
+    EXPECT_EQ(tuple(other->GetAnimalCount(), other->GetAnimal(0), other->GetAnimalPath(0)->GetSlot(dolphin->GetID()),
+                    dolphin->GetPathSlot()),
+              tuple(1, dolphin->GetID(), 0, 0u));
+    // Its home an animal: refused, with a report.
+    AnimalObject* walker = Adopt(2);
+    const size_t before = park.CountReports("AnimalObject::Load");
+    ASSERT_TRUE(
+        savebytes::LoadFrom(edited(homeAt, walker->GetID()), [&](SerialStream& s) { return dolphin->Load(s); }));
+    EXPECT_FALSE(dolphin->CheckSavedLinks());
+    EXPECT_EQ(park.CountReports("AnimalObject::Load"), before + 1);
+    // Gone, its home is no fault: it lives on without it.
+    ASSERT_TRUE(savebytes::LoadFrom(edited(homeAt, 0xFFFFFFF0u), [&](SerialStream& s) { return dolphin->Load(s); }));
+    EXPECT_TRUE(dolphin->CheckSavedLinks());
+}

@@ -212,6 +212,33 @@ TEST_F(Paths, PreloadTheirTypesPathsAndMeshes)
     }
 }
 
+// A kind's animals ride its paths only: a shark (two paths) beyond the second gets no slot, and a saved slot beyond
+// them is let go when it loads (its path model is not there: the animal would ride it unseen, its animation over
+// as it starts, lap after lap).
+TEST_F(Paths, GiveOnlyTheSlotsOfTheirKindsPathsAndLetASavedOneBeyondGo)
+{
+    AnimalPathComponent sharks(park.params->FindAnimal("SHARK"));
+    PathStub* first = Animal("SHARK");
+    PathStub* second = Animal("SHARK");
+    PathStub* third = Animal("SHARK");
+    for (PathStub* shark : {first, second, third})
+        sharks.AddAnimal(shark->GetID());
+    EXPECT_EQ(tuple(first->pathSlot, second->pathSlot, third->pathSlot, sharks.GetSlot(third->GetID())),
+              tuple(0u, 1u, 0xFFFFFFFFu, -1));
+    const savebytes::Bytes saved = savebytes::Saved([&](SerialStream& s) { sharks.Dump(s); });
+    // The slots' array: a tag and a count, then 20 words; the third shark written into slot 5.
+    savebytes::Bytes beyond = saved;
+    const uint32_t id = third->GetID();
+    std::memcpy(&beyond[5 + 5 * 4], &id, 4);
+    AnimalPathComponent copy(park.params->FindAnimal("SHARK"));
+    const size_t before = park.CountReports("beyond the animal's paths");
+    ASSERT_TRUE(savebytes::LoadFrom(beyond, [&](SerialStream& s) { return copy.Load(s); }));
+    EXPECT_EQ(park.CountReports("beyond the animal's paths"), before + 1);
+    copy.PutOnPath(AnimalPathComponent::ACTION_MOVE, id);
+    EXPECT_EQ(tuple(copy.GetSlotAnimal(5), copy.GetSlot(id), copy.GetPathModel(0, 5), copy.GetAnimals().size()),
+              tuple(AnimalPathComponent::kNoAnimal, -1, nullptr, size_t{2}));
+}
+
 TEST_F(Paths, SaveTheirSlotsPathsAndPlacesAndRideThemAgainAfterALoad)
 {
     path.SetPosition(1.0f, 2.0f, 3.0f);

@@ -5,10 +5,12 @@
 #include "engine/core/SerialStream.h"
 #include "engine/render/AnimationScheduler.h"
 #include "engine/render/ModelManager.h"
+#include "park/AnimalObject.h"
 #include "park/BuildingObject.h"
 #include "park/ParkLayer.h"
 #include "park/RescueManager.h"
 #include "park/ResearchManager.h"
+#include "park/RideComponent.h"
 #include "platform/Random.h"
 #include "tests/park/SampleParkTest.h"
 #include "tests/support/TestSupport.h"
@@ -277,6 +279,90 @@ TEST_F(ParkSave, ASaveWithBytesChangedNeverBreaksTheLoader)
     }
     // Changed tags, counts and banners are refused; changed values may load.
     EXPECT_GT(refused, 0);
+}
+
+namespace
+{
+
+// Keeps the name of each item a save writes, in order.
+class NamingStream : public savebytes::PassOnStream
+{
+public:
+    using PassOnStream::PassOnStream;
+    std::vector<std::string> names;
+
+private:
+    void Named(const char* name) override { names.emplace_back(name); }
+};
+
+} // namespace
+
+// An object whose record names another by id that cannot be what the record makes it refuses the load, with a
+// report: an animal whose home is a building that keeps no animal of its kind (it would read that building's water
+// and never be drawn), a ride carrying a building or nothing at all (the guest who boarded would wait on it for
+// good). A path slot beyond the animal's paths loads, the animal taking the slot its home's paths give it.
+TEST_F(ParkSave, AnObjectNamingAnotherThatCannotBeWhatItsRecordSaysIsRefused)
+{
+    testsupport::RecordingReportSink reports;
+    const std::string file = dir.File("named.sav");
+    std::vector<std::string> names;
+    uint32_t lagoon = 0, funhouse = 0;
+    std::vector<uint32_t> guests;
+    {
+        World world(nullptr, nullptr, kScenario, false);
+        ASSERT_TRUE(world.IsBuilt());
+        world.RequestGuest("VISITOR", 2100.0f, 1160.0f, 72);
+        for (int i = 0; i < 30; ++i)
+            world.Update(1.0f / 3.0f);
+        auto* ride = static_cast<BuildingObject*>(g_pObjectManager->GetBuildingsByName("FUNHOUSE").at(0));
+        funhouse = ride->GetID();
+        lagoon = g_pObjectManager->GetBuildingsByName("LAGOON").at(0)->GetID();
+        g_pObjectManager->CollectIdsOfKind(OBJECT_GUEST, guests);
+        ASSERT_EQ(guests.size(), 1u);
+        ride->GetRide()->AddRider(guests[0]);
+        BinarySerialStream out(true, file.c_str());
+        NamingStream naming(out);
+        ASSERT_TRUE(world.Save(naming));
+        ASSERT_TRUE(out.Close());
+        names = naming.names;
+    }
+    const Bytes saved = testsupport::ReadBytes(file);
+    const std::vector<size_t> starts = savebytes::ItemStarts(saved);
+    ASSERT_EQ(starts.size(), names.size());
+    // Where the first item of the name holds its value.
+    const auto payload = [&](const char* name)
+    {
+        const auto found = std::find(names.begin(), names.end(), name);
+        return found == names.end() ? size_t{0} : starts[static_cast<size_t>(found - names.begin())] + 1;
+    };
+    const struct
+    {
+        const char* item;
+        uint32_t value;
+        bool loads;
+    } cases[] = {
+        {"m_dwHomeID", lagoon, true},          {"m_dwHomeID", funhouse, false},
+        {"m_dwHomeID", guests[0], false},      {"m_RideObjectList[]", guests[0], true},
+        {"m_RideObjectList[]", lagoon, false}, {"m_RideObjectList[]", 0xFFFFFF00u, false},
+        {"m_PathSlotNumber", 15, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.value));
+        const size_t at = payload(c.item);
+        ASSERT_GT(at, 0u);
+        Bytes changed = saved;
+        std::memcpy(&changed[at], &c.value, 4);
+        const size_t before = reports.boxes.size();
+        std::unique_ptr<World> loaded = Load(changed);
+        EXPECT_EQ(loaded != nullptr, c.loads);
+        EXPECT_EQ(reports.boxes.size() > before, !c.loads);
+        if (!loaded)
+            continue;
+        // Each dolphin rides one of its kind's two paths.
+        for (BaseObject* animal : g_pObjectManager->GetObjectsOfKind(OBJECT_ANIMAL))
+            EXPECT_LT(static_cast<AnimalObject*>(animal)->GetPathSlot(), 2u);
+    }
 }
 
 TEST_F(ParkSave, ABuildingsRecordLoadsIntoANewBuildingAndSavesTheSame)

@@ -227,6 +227,19 @@ TEST_F(Rides, SaveLoadAndSaveAgainTheSameRecordAndRefuseDamagedOnes)
     EXPECT_EQ(tuple(copy.GetOwner(), copy.GetRideType(), copy.GetCapacity(), copy.IsRunning(), copy.GetTimer(),
                     copy.GetStartTime(), copy.GetAnimatedModel()->Carried().Carries(rider->GetID())),
               tuple(owner, 2, 2, true, 999.75f, 12.5f, true));
+    // Once every object of the park is in, each rider is one of its guests; a record naming another object (its own
+    // building, say) or none as a rider is refused, with a report.
+    EXPECT_TRUE(copy.CheckSavedRiders());
+    for (uint32_t other : {owner, kNoObjectID - 5})
+    {
+        savebytes::Bytes named = saved;
+        std::memcpy(&named[6], &other, 4);
+        RideComponent wrong(kNoObjectID, RideComponent::RIDE_NONE, "swanboat", 0);
+        ASSERT_TRUE(savebytes::LoadFrom(named, [&](SerialStream& s) { return wrong.Load(s); }));
+        const size_t before = park.CountReports("which is no guest");
+        EXPECT_FALSE(wrong.CheckSavedRiders()) << other;
+        EXPECT_EQ(park.CountReports("which is no guest"), before + 1) << other;
+    }
 
     // A rider count beyond the park's guests, a ride type that does not exist, a timer that is no number, or a
     // record cut short: refused, the ride left stopped and empty.
