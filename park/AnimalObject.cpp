@@ -28,6 +28,7 @@
 #include "world/WorldMap.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,44 @@ constexpr uint32_t kLoopPlay = 0;
 float Random01()
 {
     return static_cast<float>(platform::Rand()) / static_cast<float>(platform::kRandMax);
+}
+
+// A number held within the float range (what is no number counts as 0): the tables may give growth bounds beyond
+// it, and a growth rate or desire that is no finite number could not be saved.
+float Finite(double value)
+{
+    return std::isnan(value) ? 0.0f : static_cast<float>(std::clamp(value, -double{FLT_MAX}, double{FLT_MAX}));
+}
+
+// An opinion's next value, kept from 0 to 1; one that is no number (the sum of two opposite infinities of the
+// tables) leaves the opinion as it was.
+float NextOpinion(float now, float next)
+{
+    return std::isnan(next) ? now : std::clamp(next, 0.0f, 1.0f);
+}
+
+// What no animal keeps among the values of its record: the fault, or null when the values hold together. The load
+// refuses a record with such a value and the save does not write one.
+const char* RecordFault(const float (&desires)[AnimalObject::DESIRE_COUNT],
+                        const float (&incs)[AnimalObject::kDesireIncCount],
+                        const float (&opinions)[AnimalObject::OPINION_COUNT], float happiness, int32_t age,
+                        int32_t point, int32_t node, int32_t direction, uint32_t slot)
+{
+    const auto finite = [](const auto& values)
+    { return std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); }); };
+    if (!finite(desires) || !finite(incs) || !std::isfinite(happiness))
+        return "a desire, growth or happiness that is no finite number";
+    if (!std::all_of(std::begin(opinions), std::end(opinions), [](float v) { return v >= 0.0f && v <= 1.0f; }))
+        return "an opinion outside 0 to 1";
+    if (age < AnimalObject::AGE_YOUNG || age > AnimalObject::AGE_OLD)
+        return "an age that is none of the three";
+    if (point < -1 || point >= BuildingObject::kMaxEatPoints || node < -1)
+        return "an eat point or eat node out of range";
+    if (direction < 0 || direction >= 8)
+        return "a direction out of range";
+    if (slot != AnimalObject::kNoSlot && slot >= AnimalPathComponent::kSlots)
+        return "a path slot out of range";
+    return nullptr;
 }
 
 struct PathAnimation
@@ -105,8 +144,13 @@ void AnimalObject::Create(const char* name)
     {
         for (int32_t desire = 0; desire < DESIRE_COUNT; ++desire)
         {
-            const float low = bounds[health][desire][0], high = bounds[health][desire][1];
-            m_DesireIncs[desire * static_cast<int32_t>(HEALTH_COUNT) + health] = low + Random01() * (high - low);
+            const float low = Finite(bounds[health][desire][0]), high = Finite(bounds[health][desire][1]);
+            const float share = Random01();
+            float rate = low + share * (high - low);
+            // Bounds far apart overrun the float range in between: the rate is then drawn in double precision.
+            if (!std::isfinite(rate))
+                rate = Finite(double{low} + double{share} * (double{high} - double{low}));
+            m_DesireIncs[desire * static_cast<int32_t>(HEALTH_COUNT) + health] = rate;
         }
     }
     for (float& opinion : m_Opinions)
@@ -242,18 +286,26 @@ bool AnimalObject::Update()
         const int32_t health = GetHealthLevel();
         for (int32_t desire = 0; desire < DESIRE_COUNT; ++desire)
         {
-            if (m_Desires[desire] < 1.0f)
-                m_Desires[desire] += m_DesireIncs[desire * static_cast<int32_t>(HEALTH_COUNT) + health] / length * dt;
+            if (m_Desires[desire] >= 1.0f)
+                continue;
+            const float rate = m_DesireIncs[desire * static_cast<int32_t>(HEALTH_COUNT) + health];
+            const float next = m_Desires[desire] + rate / length * dt;
+            // A growth of the tables' far end may step past the float range: the desire stays a finite number.
+            m_Desires[desire] =
+                std::isfinite(next) ? next : Finite(double{m_Desires[desire]} + double{rate} / length * dt);
         }
         // The home's state reaches the animal only while the home stands.
         if (const BuildingObject* home = Home())
         {
-            m_Opinions[OPINION_CLEANLINESS] = home->GetRepairCondition();
+            m_Opinions[OPINION_CLEANLINESS] = NextOpinion(m_Opinions[OPINION_CLEANLINESS], home->GetRepairCondition());
             const float crowding = home->GetInfo().fOptimumAnimalIn - home->GetAnimalIntensity();
             const float change = crowding / static_cast<float>(std::max(day / 2, 1)) * dt;
-            m_Opinions[OPINION_CROWDING] = std::clamp(m_Opinions[OPINION_CROWDING] + change, 0.0f, 1.0f);
+            m_Opinions[OPINION_CROWDING] =
+                NextOpinion(m_Opinions[OPINION_CROWDING], m_Opinions[OPINION_CROWDING] + change);
         }
-        m_Opinions[OPINION_FOOD] = std::max(m_Opinions[OPINION_FOOD] - info.fFoodDecay / length * dt, 0.0f);
+        // Food falls to nothing at the type's rate; a rate below nothing fills it, never beyond full.
+        m_Opinions[OPINION_FOOD] =
+            NextOpinion(m_Opinions[OPINION_FOOD], m_Opinions[OPINION_FOOD] - info.fFoodDecay / length * dt);
         UpdateHappiness();
     }
     if (!MovingObject::Update())
@@ -778,6 +830,13 @@ void AnimalObject::PostLoad()
 
 void AnimalObject::Dump(SerialStream& stream)
 {
+    if (const char* fault = RecordFault(m_Desires, m_DesireIncs, m_Opinions, m_fHappiness, m_eAnimalAge, m_iPointUsing,
+                                        m_iEatNode, m_iLastMoveDir, m_PathSlotNumber))
+    {
+        GetLogger()->Report(0, "AnimalObject::Dump - the animal %s holds %s: a game saved with it could not be loaded",
+                            m_Name, fault);
+        stream.MarkFailed();
+    }
     stream.WriteArray("m_Desires", m_Desires, DESIRE_COUNT);
     stream.WriteArray("m_DesireIncs", m_DesireIncs, kDesireIncCount);
     stream.WriteArray("m_Opinions", m_Opinions, OPINION_COUNT);
@@ -819,14 +878,7 @@ bool AnimalObject::Load(SerialStream& stream)
     stream.ReadBool(&feeding);
     stream.ReadBool(&show);
     stream.ReadUInt(&slot);
-    const auto finite = [](const float* values, int32_t count)
-    { return std::all_of(values, values + count, [](float v) { return std::isfinite(v); }); };
-    const bool good = stream.Good() && finite(desires, DESIRE_COUNT) && finite(incs, kDesireIncCount) &&
-                      std::all_of(opinions, opinions + OPINION_COUNT, [](float v) { return v >= 0.0f && v <= 1.0f; }) &&
-                      std::isfinite(happiness) && age >= AGE_YOUNG && age <= AGE_OLD && point >= -1 &&
-                      point < BuildingObject::kMaxEatPoints && node >= -1 && direction >= 0 && direction < 8 &&
-                      (slot == kNoSlot || slot < AnimalPathComponent::kSlots);
-    if (!good)
+    if (!stream.Good() || RecordFault(desires, incs, opinions, happiness, age, point, node, direction, slot) != nullptr)
     {
         GetLogger()->Report(0, "AnimalObject::Load - the saved animal %s is damaged or cut short", m_Name);
         return false;

@@ -122,7 +122,8 @@ public:
     bool Render() override;
     void Dump(SerialStream& stream) override;
     // False, with a report, when the record is cut short or holds a value no animal keeps (a number that is no
-    // number, an opinion outside 0 to 1, an age, eat point, eat node or direction out of range).
+    // number, an opinion outside 0 to 1, an age, eat point, eat node or direction out of range). Dump checks the
+    // same before it writes: an animal holding such a value fails the save (reported).
     bool Load(SerialStream& stream) override;
     // False, with a report, when the saved home names an object that is not a building keeping the animal's kind.
     bool CheckSavedLinks() const override;

@@ -27,6 +27,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 
 namespace
 {
@@ -424,9 +426,51 @@ void GuestObject::ResetPanelState()
 
 // ---------------------------------------------------------------- save record
 
+namespace
+{
+
+// What no guest keeps among the values of its record: the fault, or null when the values hold together. The load
+// refuses a record with such a value and the save does not write one.
+const char* RecordFault(std::initializer_list<std::span<const float>> reals,
+                        std::span<const float, GuestObject::OPINION_COUNT> opinions,
+                        const std::vector<GuestObject::Visit>& visits, int32_t souvenirs, int32_t activityDesire,
+                        int32_t pointUsing, int32_t wanderDir)
+{
+    for (std::span<const float> values : reals)
+    {
+        if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))
+            return "a number that is no finite number";
+    }
+    // Every judgement keeps an opinion between 0 and 1; one outside would stay, and a happiness made of six beyond
+    // what a real holds would be no number, which the guest's next record could not be read back with.
+    if (!std::all_of(opinions.begin(), opinions.end(), [](float value) { return value >= 0.0f && value <= 1.0f; }))
+        return "an opinion outside 0 to 1";
+    // A building is visited a number of times, never fewer than none; souvenirs are counted the same way.
+    if (visits.size() > static_cast<size_t>(GuestObject::kMaxVisits) ||
+        std::any_of(visits.begin(), visits.end(), [](const GuestObject::Visit& v) { return v.m_iVisitedCount < 0; }))
+        return "a visit list beyond a guest's or a count of visits below none";
+    if (souvenirs < 0)
+        return "fewer souvenirs than none";
+    if (activityDesire < 0 || activityDesire >= GuestObject::DESIRE_COUNT || pointUsing < -1 ||
+        pointUsing >= BuildingObject::kMaxViewPoints || wanderDir < 0 || wanderDir > 7)
+        return "a desire, view point or direction out of range";
+    return nullptr;
+}
+
+} // namespace
+
 void GuestObject::Dump(SerialStream& stream)
 {
     stream.BeginSave();
+    const float reals[] = {m_cash, m_fHappiness, m_fTimeArrived, m_fVarietyScore};
+    if (const char* fault = RecordFault(
+            {m_Tolerance, std::span<const float>(m_person, kGrowingDesires), m_desires, m_DesirePrefs, reals},
+            m_opinion, m_VisitList, m_iNumSouvenirs, m_eActivityDesire, m_iPointUsing, m_iWanderDir))
+    {
+        GetLogger()->Report(0, "GuestObject::Dump - the guest %s holds %s: a game saved with it could not be loaded",
+                            m_Name, fault);
+        stream.MarkFailed();
+    }
     stream.WriteArray("m_Tolerance", m_Tolerance, TOL_COUNT);
     stream.WriteArray("m_person", m_person, kGrowingDesires);
     stream.WriteArray("m_desires", m_desires, DESIRE_COUNT);
@@ -465,16 +509,6 @@ void GuestObject::Dump(SerialStream& stream)
     stream.WriteBool("m_bNeedCash", m_bNeedCash);
     HumanObject::Dump(stream);
 }
-
-namespace
-{
-
-template <size_t N> bool AllFinite(const float (&values)[N], size_t count = N)
-{
-    return std::all_of(values, values + count, [](float v) { return std::isfinite(v); });
-}
-
-} // namespace
 
 bool GuestObject::Load(SerialStream& stream)
 {
@@ -515,13 +549,10 @@ bool GuestObject::Load(SerialStream& stream)
         return false;
     }
     std::vector<Visit> visitList(static_cast<size_t>(visits));
-    bool visitsCounted = true;
     for (Visit& visit : visitList)
     {
         stream.ReadUInt(&visit.m_VisitedID);
         stream.ReadInt(&visit.m_iVisitedCount);
-        // A building is visited a number of times, never fewer than none.
-        visitsCounted = visitsCounted && visit.m_iVisitedCount >= 0;
     }
     bool gotMap = false, buyingMap = false, visitedAnimals = false, needCash = false;
     int32_t souvenirs = 0, activityScore = 0, activityDesire = 0, pointUsing = 0, viewPoints = 0, viewPoints2 = 0;
@@ -538,16 +569,10 @@ bool GuestObject::Load(SerialStream& stream)
     stream.ReadInt(&wanderDir);
     stream.ReadBool(&visitedAnimals);
     stream.ReadBool(&needCash);
-    const bool finite = AllFinite(tolerance) && AllFinite(person) && AllFinite(desires) && AllFinite(opinion) &&
-                        AllFinite(prefs) && std::isfinite(cash) && std::isfinite(happiness) && std::isfinite(arrived) &&
-                        std::isfinite(variety);
-    // Every judgement keeps an opinion between 0 and 1; one outside would stay, and a happiness made of six beyond
-    // what a real holds would be no number, which the guest's next record could not be read back with.
-    const bool opinionsHeld =
-        std::all_of(std::begin(opinion), std::end(opinion), [](float value) { return value >= 0.0f && value <= 1.0f; });
-    if (!stream.Good() || !finite || !opinionsHeld || !visitsCounted || activityDesire < 0 ||
-        activityDesire >= DESIRE_COUNT || pointUsing < -1 || pointUsing >= BuildingObject::kMaxViewPoints ||
-        wanderDir < 0 || wanderDir > 7)
+    const float reals[] = {cash, happiness, arrived, variety};
+    if (!stream.Good() ||
+        RecordFault({tolerance, std::span<const float>(person, kGrowingDesires), desires, prefs, reals}, opinion,
+                    visitList, souvenirs, activityDesire, pointUsing, wanderDir) != nullptr)
     {
         GetLogger()->Report(0, "GuestObject::Load - the saved record of %s is damaged", m_Name);
         return false;

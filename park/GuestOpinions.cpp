@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -23,6 +24,12 @@ namespace
 constexpr float kSixth = 0.16666667f;
 constexpr float kNinth = 0.11111111f;
 constexpr float kLitterShare = 0.037037037f;
+
+// The visit's verdict one step up or down, held within the 32-bit range (a loaded score may stand at either end).
+int32_t Stepped(int32_t score, int32_t step)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{score} + step, INT32_MIN, INT32_MAX));
+}
 
 // The mean happiness of the building's animals; 0 without animals.
 float AnimalWelfare(const BuildingObject& building)
@@ -136,7 +143,7 @@ void GuestObject::FinishedQueueing()
 {
     RecordVerdict(BuildingObject::OPINION_QUEUING, 2);
     ChangeOpinion(OPINION_CROWDING, m_pGuestType->fCrowdEffectGood);
-    ++m_iActivityScore;
+    m_iActivityScore = Stepped(m_iActivityScore, 1);
     UpdateHappiness();
 }
 
@@ -176,7 +183,7 @@ void GuestObject::AlterPriceOpinion()
         ChangeOpinion(OPINION_PRICE, -m_pGuestType->fPriceEffectBad);
         AddThought("GUEST_THOUGHT_PRICE_WAS_BAD", building->GetID());
         RecordVerdict(BuildingObject::OPINION_PRICE, 0);
-        --m_iActivityScore;
+        m_iActivityScore = Stepped(m_iActivityScore, -1);
         UpdateHappiness();
         m_bMissedPurchase = true;
         PlayVoice(3);
@@ -190,7 +197,7 @@ void GuestObject::AlterPriceOpinion()
         ChangeOpinion(OPINION_PRICE, m_pGuestType->fPriceEffectGood);
         AddThought("GUEST_THOUGHT_PRICE_GOOD", building->GetID());
         RecordVerdict(BuildingObject::OPINION_PRICE, 2);
-        ++m_iActivityScore;
+        m_iActivityScore = Stepped(m_iActivityScore, 1);
         UpdateHappiness();
     }
 }
@@ -205,7 +212,7 @@ void GuestObject::WelfareOpinion()
     if (welfare > m_Tolerance[TOL_ANIMAL_HIGH])
     {
         ChangeOpinion(OPINION_WELFARE, m_pGuestType->fAnimalEffectGood);
-        ++m_iActivityScore;
+        m_iActivityScore = Stepped(m_iActivityScore, 1);
         UpdateHappiness();
         AddThought("GUEST_THOUGHT_WELFARE_GOOD", building->GetID());
         RecordVerdict(BuildingObject::OPINION_WELFARE, 2);
@@ -213,7 +220,7 @@ void GuestObject::WelfareOpinion()
     else if (welfare < m_Tolerance[TOL_ANIMAL_LOW])
     {
         ChangeOpinion(OPINION_WELFARE, -m_pGuestType->fAnimalEffectBad);
-        --m_iActivityScore;
+        m_iActivityScore = Stepped(m_iActivityScore, -1);
         UpdateHappiness();
         AddThought("GUEST_THOUGHT_WELFARE_BAD", building->GetID());
         RecordVerdict(BuildingObject::OPINION_WELFARE, 0);
@@ -301,7 +308,7 @@ void GuestObject::PostActivityScore()
     {
         if (m_bBuyingMap)
             m_bGotMap = true;
-        else
+        else if (m_iNumSouvenirs < INT32_MAX)
             ++m_iNumSouvenirs;
     }
 }

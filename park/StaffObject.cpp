@@ -334,10 +334,10 @@ void StaffObject::RestoreEnergy(bool inRoom)
     const float hour = static_cast<float>(day) / 24.0f;
     const float factor = inRoom ? StaffFactor(0) : kOutsideRest;
     const float delta = g_pWorld->GetGameDeltaTime();
-    // Energy is a share from nothing to full: one a damaged save or a script left below nothing rests from nothing,
-    // or the worker would rest for good (no amount of rest lifts -1e30).
-    const float from = std::max(m_fEnergyLevel, 0.0f);
-    m_fEnergyLevel = std::min(from + delta / (2.0f * hour) * factor, 1.0f);
+    // Energy is a share from nothing to full, whatever the research factor makes of the rest.
+    const float from = std::clamp(m_fEnergyLevel, 0.0f, 1.0f);
+    const float rested = from + delta / (2.0f * hour) * factor;
+    m_fEnergyLevel = std::isnan(rested) ? from : std::clamp(rested, 0.0f, 1.0f);
 }
 
 void StaffObject::FindWanderPos()
@@ -502,9 +502,9 @@ void StaffObject::SetScriptVariable(const ScriptOperand& operand, const ScriptVa
     case SV_EnergyLevel:
     {
         const float energy = ScriptValueToFloat(value);
-        // A value that is no number leaves the energy as it was.
-        if (std::isfinite(energy))
-            m_fEnergyLevel = energy;
+        // A value that is no number leaves the energy as it was; energy is a share from nothing to full.
+        if (!std::isnan(energy))
+            m_fEnergyLevel = std::clamp(energy, 0.0f, 1.0f);
         break;
     }
     case SV_DebugInfo:
@@ -664,8 +664,36 @@ void StaffObject::SetVariable(const char* keyword, const int32_t* /*value*/)
 
 // ---------------------------------------------------------------- save record
 
+namespace
+{
+
+// What no worker keeps among the values of its record: the fault, or null when the values hold together. The load
+// refuses a record with such a value and the save does not write one.
+const char* RecordFault(int32_t wage, float energy, const platform::Vec3& wander, int32_t thoughts)
+{
+    if (!std::isfinite(wander.x) || !std::isfinite(wander.y) || !std::isfinite(wander.z))
+        return "a stroll target that is no finite number";
+    // Energy is a share from nothing to full (what is no number is neither).
+    if (!(energy >= 0.0f && energy <= 1.0f))
+        return "an energy outside nothing to full";
+    if (thoughts < 0 || thoughts > StaffObject::kThoughtSlots)
+        return "more thoughts than a worker keeps";
+    // A wage below nothing would have the worker pay the player every hour.
+    if (wage < 0)
+        return "a wage below nothing";
+    return nullptr;
+}
+
+} // namespace
+
 void StaffObject::Dump(SerialStream& stream)
 {
+    if (const char* fault = RecordFault(m_Wage, m_fEnergyLevel, m_WanderPos, m_NumFeedBackMesslog))
+    {
+        GetLogger()->Report(0, "StaffObject::Dump - %s holds %s: a game saved with it could not be loaded", m_Name,
+                            fault);
+        stream.MarkFailed();
+    }
     stream.WriteUInt("m_HomeID", m_HomeID);
     stream.WriteUInt("m_Wage", static_cast<uint32_t>(m_Wage));
     stream.WriteUInt("m_walkpoint", static_cast<uint32_t>(m_walkpoint));
@@ -707,10 +735,7 @@ bool StaffObject::Load(SerialStream& stream)
     for (auto& text : texts)
         stream.ReadWideString(text, kThoughtSize);
     stream.ReadBool(&sacked);
-    const bool finite =
-        std::isfinite(energy) && std::isfinite(wander.x) && std::isfinite(wander.y) && std::isfinite(wander.z);
-    // A wage below nothing would have the worker pay the player every hour.
-    if (!stream.Good() || !finite || thoughts < 0 || thoughts > kThoughtSlots || wage < 0)
+    if (!stream.Good() || RecordFault(wage, energy, wander, thoughts) != nullptr)
     {
         GetLogger()->Report(0, "StaffObject::Load - the saved record of %s is cut short or damaged", m_Name);
         return false;

@@ -15,6 +15,7 @@
 #include "world/ObjectManager.h"
 #include "world/World.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
 
@@ -159,7 +160,9 @@ bool TableObject::ReserveSeat(uint32_t guest)
         chair.ChairOccupier = guest;
         chair.ChairSeated = false;
         chair.iPosition = 1;
-        ++m_GuestsAdded;
+        // Counted as far as the count goes: a long-lived table's (or a loaded one's) stays at the top.
+        if (m_GuestsAdded < INT32_MAX)
+            ++m_GuestsAdded;
         return true;
     }
     return false;
@@ -184,7 +187,8 @@ bool TableObject::ReleaseSeat(uint32_t guest)
             }
         }
         chair.ChairSeated = false;
-        ++m_GuestsRemoved;
+        if (m_GuestsRemoved < INT32_MAX)
+            ++m_GuestsRemoved;
         return true;
     }
     return false;
@@ -309,6 +313,13 @@ bool TableObject::Load(SerialStream& stream)
     if (!stream.Good())
     {
         GetLogger()->Report(0, "TableObject::Load - the saved record of %s is cut short", m_Name);
+        return false;
+    }
+    // Chairs given out and given back are counted up from none.
+    if (added < 0 || removed < 0)
+    {
+        GetLogger()->Report(0, "TableObject::Load - the saved record of %s counts fewer chairs given out than none",
+                            m_Name);
         return false;
     }
     // Each chair is the one of its place, whatever the save says.

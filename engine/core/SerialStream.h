@@ -78,6 +78,9 @@ public:
     bool IsOpen() const { return m_bOpen; }
     bool IsFailed() const { return m_bFailed; }
     bool Good() const { return !m_bFailed; }
+    // A record whose values its own load would refuse fails the save it is written into: the file written is then
+    // not kept, and the save is not told a success.
+    void MarkFailed() { m_bFailed = true; }
 
 protected:
     bool m_bWriting;

@@ -1,13 +1,15 @@
 // Save games in the running program: the park saved into a slot file and loaded back into the park screen from
-// the main menu; a failed save keeps the old slot; a cut, foreign or hostile slot file is refused with a report
-// and the main menu stays.
+// the main menu; a failed save (one that cannot be written, or a park a load would refuse) keeps the old slot; a
+// cut, foreign or hostile slot file is refused with a report and the main menu stays.
 #include "game/Game.h"
 #include "game/Screens.h"
 #include "gui/GUIManager.h"
 #include "gui/GuiCommands.h"
 #include "gui/ListRows.h"
+#include "park/AnimalObject.h"
 #include "platform/Paths.h"
 #include "tests/game/GameHarness.h"
+#include "world/ObjectKinds.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/World.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,14 +162,51 @@ TEST_F(SaveSlotScreenTest, AFailedSaveKeepsTheOldSlotAndSaysSo)
     const std::string file = SaveRunningPark(&saved);
     const std::vector<uint8_t> before = testsupport::ReadBytes(file);
     ASSERT_FALSE(before.empty());
-    // The temporary file cannot be made: a folder stands where it would go.
-    std::filesystem::create_directory(file + ".tmp");
     g_pWorld->GetPlayer()->Cash = 5.0f;
-    const size_t boxes = harness.Reports().boxes.size();
-    EXPECT_FALSE(harness.GetGame().SaveToSlot(0));
-    EXPECT_GT(harness.Reports().boxes.size(), boxes);
-    EXPECT_TRUE(HasBox(harness, "Couldn't save the game"));
-    EXPECT_EQ(testsupport::ReadBytes(file), before);
+    std::vector<BaseObject*> animals = g_pObjectManager->GetObjectsOfKind(OBJECT_ANIMAL);
+    ASSERT_FALSE(animals.empty());
+    auto* dolphin = static_cast<AnimalObject*>(animals[0]);
+    const float food = dolphin->GetOpinion(AnimalObject::OPINION_FOOD);
+    // Each row makes the save fail, and undoes it: the save says so, naming what failed, and the slot keeps the
+    // park saved before.
+    const struct
+    {
+        const char* named;
+        std::function<void(bool)> cause;
+    } rows[] = {
+        // The temporary file cannot be made: a folder stands where it would go.
+        {"Couldn't save the game",
+         [&](bool on)
+         {
+             if (on)
+                 std::filesystem::create_directory(file + ".tmp");
+             else
+                 std::filesystem::remove(file + ".tmp");
+         }},
+        // An animal holds a value a load refuses (set here directly: play keeps it within): a save that could not
+        // be loaded is not kept.
+        {"AnimalObject::Dump", [&](bool on) { dolphin->SetOpinion(AnimalObject::OPINION_FOOD, on ? 1.5f : food); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.named);
+        row.cause(true);
+        const size_t boxes = harness.Reports().boxes.size();
+        EXPECT_FALSE(harness.GetGame().SaveToSlot(0));
+        const auto told = [&](const std::string& part)
+        {
+            const auto& all = harness.Reports().boxes;
+            return std::any_of(all.begin() + static_cast<ptrdiff_t>(boxes), all.end(),
+                               [&](const auto& box) { return box.text.find(part) != std::string::npos; });
+        };
+        EXPECT_TRUE(told(row.named));
+        EXPECT_TRUE(told("Couldn't save the game"));
+        EXPECT_EQ(testsupport::ReadBytes(file), before);
+        row.cause(false);
+    }
+    // Undone, the park saves again.
+    EXPECT_TRUE(harness.GetGame().SaveToSlot(0));
+    EXPECT_NE(testsupport::ReadBytes(file), before);
 }
 
 TEST_F(SaveSlotScreenTest, WithoutAParkNothingIsSaved)

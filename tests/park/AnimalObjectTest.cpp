@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace animaltest;
@@ -806,6 +807,84 @@ TEST_F(Animals, RefuseARecordWalkingToAnEatNodeBelowNone)
             EXPECT_EQ(copy->GetEatNode(), c.node);
         }
     }
+}
+
+namespace
+{
+
+// An animal type whose figures reach past the range of their meaning (a food decay below nothing, desire growth
+// bounds beyond the reals, "1e39" reading as an infinity) makes animals that live on and save into a record that
+// loads: food stays between nothing and full, desires and their growth rates finite numbers.
+TEST(AnimalData, ATypeWithFiguresPastTheirRangeMakesAnimalsThatSaveAndLoad)
+{
+    // Each row: the dolphin's fields given other values.
+    const std::vector<std::pair<const char*, const char*>> rows[] = {
+        {{"FOOD_DECAY", "-0.5"}},
+        {{"FOOD_DECAY", "-1e39"}},
+        {{"FOOD_DECAY", "1e39"}},
+        {{"REST_DESIRE_HAPPY_HIGH", "1e39"}},
+        {{"REST_DESIRE_HAPPY_LOW", "1e39"}, {"REST_DESIRE_HAPPY_HIGH", "1e39"}},
+        {{"PLAY_DESIRE_HAPPY_LOW", "-1e39"}, {"PLAY_DESIRE_HAPPY_HIGH", "1e39"}},
+        {{"PLAY_DESIRE_HAPPY_LOW", "-1e39"}, {"PLAY_DESIRE_HAPPY_HIGH", "-1e39"}},
+    };
+    for (const auto& row : rows)
+    {
+        std::string tables = AnimalTables();
+        for (const auto& [field, value] : row)
+        {
+            SCOPED_TRACE(std::string(field) + " " + value);
+            // A field's line: "DOLPHIN_<field>", then its value in quotes.
+            const std::string line = "\"DOLPHIN_" + std::string(field) + "\"";
+            const size_t at = tables.find(line);
+            ASSERT_NE(at, std::string::npos);
+            const size_t open = tables.find('"', at + line.size()), close = tables.find('"', open + 1);
+            tables.replace(open + 1, close - open - 1, value);
+        }
+        SCOPED_TRACE(std::string(row[0].first) + " " + row[0].second);
+        AnimalPark park(tables);
+        park.RealAnimals();
+        park.LoadScript("AnimalPathLogic", kScript);
+        BuildingObject* home = park.Home();
+        auto* dolphin = dynamic_cast<AnimalObject*>(park.Adopt(home, 0));
+        ASSERT_NE(dolphin, nullptr);
+        // A few minutes of the park's day, then a long frame.
+        park.world->m_fGameDeltaTime = 1.0f;
+        for (int i = 0; i < 180; ++i)
+            dolphin->Update();
+        park.world->m_fGameDeltaTime = 4.0f;
+        dolphin->Update();
+        const float food = dolphin->GetOpinion(AnimalObject::OPINION_FOOD);
+        EXPECT_TRUE(food >= 0.0f && food <= 1.0f) << food;
+        for (int32_t d = 0; d < AnimalObject::DESIRE_COUNT; ++d)
+        {
+            EXPECT_TRUE(std::isfinite(dolphin->GetDesire(d))) << d << " " << dolphin->GetDesire(d);
+            for (int32_t h = 0; h < AnimalObject::HEALTH_COUNT; ++h)
+                EXPECT_TRUE(std::isfinite(dolphin->GetDesireIncrease(d, h))) << d << " " << h;
+        }
+        const savebytes::Bytes saved = savebytes::Saved([&](SerialStream& s) { dolphin->Dump(s); });
+        auto* copy = dynamic_cast<AnimalObject*>(park.Adopt(home, 0));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(savebytes::LoadFrom(saved, [&](SerialStream& s) { return copy->Load(s); }));
+    }
+}
+
+} // namespace
+
+// An animal holding what its load refuses (set here directly: play keeps it within) is not saved: the save says
+// so, with a report naming the animal.
+TEST_F(Animals, HoldingAValueTheirLoadRefusesFailTheSave)
+{
+    AnimalObject* dolphin = Adopt();
+    bool refused = false;
+    savebytes::SavedUnchecked([&](SerialStream& s) { dolphin->Dump(s); }, &refused);
+    EXPECT_FALSE(refused);
+    const size_t before = park.CountReports("AnimalObject::Dump");
+    dolphin->SetOpinion(AnimalObject::OPINION_FOOD, 1.5f);
+    const savebytes::Bytes written = savebytes::SavedUnchecked([&](SerialStream& s) { dolphin->Dump(s); }, &refused);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(park.CountReports("AnimalObject::Dump"), before + 1);
+    AnimalObject* copy = Adopt();
+    EXPECT_FALSE(savebytes::LoadFrom(written, [&](SerialStream& s) { return copy->Load(s); }));
 }
 
 // A loaded animal takes the path slot its home's paths carry it in, whatever slot its own record names (one beyond

@@ -1,7 +1,8 @@
 // Tests of the guest's save record: saved, loaded and saved again it is the same; a record with more visits than
-// the park can hold, one cut short, one holding no number, or one naming an activity beyond the desires is
-// refused; a name longer than a name may be is cut and the rest of the record read in step; a guest type with
-// figures beyond the reals makes guests that save and load.
+// the park can hold, one cut short, one holding no number, fewer souvenirs than none, or one naming an activity
+// beyond the desires is refused (and a guest holding such a value is not saved); counts loaded at the end of their
+// range stay there in play; a name longer than a name may be is cut and the rest of the record read in step; a guest
+// type with figures beyond the reals makes guests that save and load.
 #include "engine/core/SerialStream.h"
 #include "scripts/DataScript.h"
 #include "scripts/ObjectScriptVocabulary.h"
@@ -15,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace guesttest;
 
@@ -140,8 +142,10 @@ TEST(GuestSave, ARecordThatDoesNotHoldTogetherIsRefused)
         }
         EXPECT_EQ(busy->GetVisitCount(), 1);
     }
-    // No number where a number must be.
-    for (int field : {0, 1, 2})
+    // No number where a number must be, an activity beyond the desires (it would index past them), fewer
+    // souvenirs than none: set directly, as play never leaves them so. The save says so and is not kept; the
+    // record written anyway is refused.
+    for (int field : {0, 1, 2, 3, 4})
     {
         WatchedGuest* odd = park.Guest(40.0f, 480.0f);
         const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -149,18 +153,63 @@ TEST(GuestSave, ARecordThatDoesNotHoldTogetherIsRefused)
             odd->SetCash(nan);
         else if (field == 1)
             odd->SetOpinion(D::OPINION_PRICE, nan);
-        else
+        else if (field == 2)
             odd->SetDesire(D::DESIRE_MEALS, std::numeric_limits<float>::infinity());
-        const savebytes::Bytes record = Record(*odd);
+        else if (field == 3)
+            odd->SetActivityDesire(12);
+        else
+            odd->SetSouvenirs(-1);
+        bool refused = false;
+        const savebytes::Bytes record = savebytes::SavedUnchecked([&](SerialStream& s) { odd->Dump(s); }, &refused);
+        EXPECT_TRUE(refused) << field;
         auto* copy = static_cast<GuestObject*>(park.objects->CreateObject("MAN", OBJECT_GUEST));
         EXPECT_FALSE(savebytes::LoadFrom(record, [&](SerialStream& s) { return copy->Load(s); })) << field;
     }
-    // An activity beyond the desires would index past them.
-    WatchedGuest* other = park.Guest(40.0f, 480.0f);
-    other->SetActivityDesire(12);
-    const savebytes::Bytes record = Record(*other);
-    auto* copy = static_cast<GuestObject*>(park.objects->CreateObject("MAN", OBJECT_GUEST));
-    EXPECT_FALSE(savebytes::LoadFrom(record, [&](SerialStream& s) { return copy->Load(s); }));
+}
+
+// The verdict on a visit counts its good and bad events, and a guest counts its souvenirs; a loaded one holding
+// the most (or least) a count holds stays there as play adds to it.
+TEST(GuestSave, ACountSavedAtTheEndOfItsRangeStaysThereInPlay)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t value;
+    };
+    const Case cases[] = {{"good verdicts", INT32_MAX}, {"bad verdicts", INT32_MIN}, {"souvenirs", INT32_MAX}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GuestPark park(48);
+        BuildingObject* ride = park.Shop("RIDE", 2, 10);
+        WatchedGuest* guest = park.Guest(40.0f, 480.0f);
+        guest->SetDestObject(ride->GetID());
+        if (std::string(c.what) == "souvenirs")
+            guest->SetSouvenirs(c.value);
+        else
+            guest->SetActivityScore(c.value);
+        const savebytes::Bytes record = Record(*guest);
+        auto* copy = static_cast<GuestObject*>(park.objects->CreateObject("MAN", OBJECT_GUEST));
+        ASSERT_TRUE(savebytes::LoadFrom(record, [&](SerialStream& s) { return copy->Load(s); }));
+        if (std::string(c.what) == "good verdicts")
+        {
+            copy->FinishedQueueing();
+            EXPECT_EQ(copy->GetActivityScore(), INT32_MAX);
+        }
+        else if (std::string(c.what) == "bad verdicts")
+        {
+            // Asked a price far beyond what it would pay, the guest judges it bad.
+            ride->SetAttractionPrice(1e6f);
+            copy->AlterPriceOpinion();
+            EXPECT_EQ(copy->GetActivityScore(), INT32_MIN);
+        }
+        else
+        {
+            copy->SetActivityDesire(D::DESIRE_RETAIL);
+            copy->PostActivityScore();
+            EXPECT_EQ(copy->GetSouvenirs(), INT32_MAX);
+        }
+    }
 }
 
 // The view point a guest stands at is one of a building's ten, or none (-1): any other saved point is refused, as
@@ -282,7 +331,11 @@ TEST(GuestSave, ASavedOpinionOutsideNothingToOneIsRefused)
         {
             WatchedGuest* guest = park.Guest(40.0f, 480.0f);
             guest->SetOpinion(o, c.opinion);
-            const savebytes::Bytes record = Record(*guest);
+            // The save refuses to write what the load would refuse.
+            bool refused = false;
+            const savebytes::Bytes record =
+                savebytes::SavedUnchecked([&](SerialStream& s) { guest->Dump(s); }, &refused);
+            EXPECT_EQ(refused, !c.taken) << "opinion " << o << " at " << c.opinion;
             auto* copy = static_cast<GuestObject*>(park.objects->CreateObject("MAN", OBJECT_GUEST));
             EXPECT_EQ(savebytes::LoadFrom(record, [&](SerialStream& s) { return copy->Load(s); }), c.taken)
                 << "opinion " << o << " at " << c.opinion;

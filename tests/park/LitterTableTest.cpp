@@ -226,6 +226,50 @@ TEST(Table, AFifthGuestFindsNoChairAndAFreedChairIsTheFirstGivenAgain)
     EXPECT_FALSE(table->IsFree());
 }
 
+// A table counts the chairs it has given out and those given back, from none up. A saved count below none is
+// refused; one saved at the most a count holds stays there as chairs are given out and back.
+TEST(Table, ASavedCountOfChairsBelowNoneIsRefusedAndOneAtItsTopStaysThere)
+{
+    Cafe cafe;
+    cafe.park.Frames(2);
+    TableObject* table = cafe.Table(0);
+    for (uint32_t guest = 100; guest < 103; ++guest)
+        ASSERT_TRUE(table->ReserveSeat(guest));
+    ASSERT_TRUE(table->ReleaseSeat(101));
+    const savebytes::Bytes good = savebytes::Saved([&](SerialStream& s) { table->Dump(s); });
+    // Given back 1, given out 3 (32-bit words, tag 11), then the model's name (a string, tag 1).
+    const uint8_t counts[] = {11, 1, 0, 0, 0, 11, 3, 0, 0, 0, 1};
+    const auto at = std::search(good.begin(), good.end(), std::begin(counts), std::end(counts));
+    ASSERT_NE(at, good.end());
+    const size_t removed = static_cast<size_t>(at - good.begin()) + 1, added = removed + 5;
+    struct Case
+    {
+        int32_t removed;
+        int32_t added;
+        bool loads;
+    };
+    const Case cases[] = {{0, 0, true},   {INT32_MAX, INT32_MAX, true}, {-1, 3, false},
+                          {1, -5, false}, {INT32_MIN, 0, false},        {0, INT32_MIN, false}};
+    for (const Case& c : cases)
+    {
+        savebytes::Bytes record = good;
+        std::memcpy(&record[removed], &c.removed, 4);
+        std::memcpy(&record[added], &c.added, 4);
+        auto* copy = static_cast<TableObject*>(cafe.park.objects->CreateObject("table", OBJECT_TABLE));
+        ASSERT_EQ(savebytes::LoadFrom(record, [&](SerialStream& s) { return copy->Load(s); }), c.loads)
+            << c.removed << " " << c.added;
+        if (!c.loads)
+            continue;
+        // Chair 1 is free: given out and back once more.
+        ASSERT_TRUE(copy->ReserveSeat(200));
+        ASSERT_TRUE(copy->ReleaseSeat(200));
+        const auto next = [](int32_t count) { return count == INT32_MAX ? count : count + 1; };
+        EXPECT_EQ(std::pair(copy->GetGuestsRemoved(), copy->GetGuestsAdded()),
+                  std::pair(next(c.removed), next(c.added)));
+    }
+    cafe.park.reports.boxes.clear();
+}
+
 TEST(Table, AServedGuestSitsAtItsChairEatsAndIsHandedItsMeal)
 {
     Cafe c;

@@ -12,6 +12,8 @@
 #include "park/ResearchManager.h"
 #include "park/RideComponent.h"
 #include "platform/Random.h"
+#include "scripts/DataScript.h"
+#include "scripts/WorldParams.h"
 #include "tests/park/SampleParkTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/world/SaveBytes.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -363,6 +366,47 @@ TEST_F(ParkSave, AnObjectNamingAnotherThatCannotBeWhatItsRecordSaysIsRefused)
         for (BaseObject* animal : g_pObjectManager->GetObjectsOfKind(OBJECT_ANIMAL))
             EXPECT_LT(static_cast<AnimalObject*>(animal)->GetPathSlot(), 2u);
     }
+}
+
+// Whatever figures the tables give that their reader takes, the park they make saves into a file that loads: here
+// a dolphin adopted from tables whose food decay is below nothing (its food would fill past full) or whose rest
+// desire grows at a rate beyond the reals (its desire would be no number), after some minutes of play.
+TEST_F(ParkSave, AParkPlayedOnTablesPastTheirRangeSavesIntoAFileThatLoads)
+{
+    testsupport::RecordingReportSink reports;
+    const struct
+    {
+        const char* what;
+        std::function<void(AnimalInfo&)> change;
+    } rows[] = {
+        {"food decay -0.5", [](AnimalInfo& a) { a.fFoodDecay = -0.5f; }},
+        {"rest desire growth beyond the reals",
+         [](AnimalInfo& a)
+         {
+             a.fRestDesireIllLow = a.fRestDesireSadLow = a.fRestDesireHappyLow = datascript::ToReal("1e39");
+             a.fRestDesireIllHigh = a.fRestDesireSadHigh = a.fRestDesireHappyHigh = datascript::ToReal("1e39");
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Bytes saved;
+        {
+            World world(nullptr, nullptr, kScenario, false);
+            ASSERT_TRUE(world.IsBuilt());
+            WorldParams& tables = *world.GetWorldParams();
+            row.change(tables.GetAnimalInfo(tables.FindAnimal("DOLPHIN")));
+            auto* lagoon = static_cast<BuildingObject*>(g_pObjectManager->GetBuildingsByName("LAGOON").at(0));
+            lagoon->AdoptAnimal(0);
+            for (int i = 0; i < 300; ++i)
+                world.Update(1.0f);
+            saved = Save(world);
+        }
+        ASSERT_FALSE(saved.empty());
+        EXPECT_NE(Load(saved), nullptr);
+    }
+    for (const auto& box : reports.boxes)
+        ADD_FAILURE() << box.text;
 }
 
 TEST_F(ParkSave, ABuildingsRecordLoadsIntoANewBuildingAndSavesTheSame)

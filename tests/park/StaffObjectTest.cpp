@@ -963,7 +963,8 @@ TEST(StaffScriptReads, PointsFarOffTheMapReadOnTheirOwnSide)
     }
 }
 
-// The staff panel shows a worker's figures in full, however large a loaded record or a script made them.
+// The staff panel shows a worker's figures in full, however large a loaded record made them (an energy only a test
+// sets: loads and scripts keep it from nothing to full).
 TEST(StaffPanel, LargeFiguresShowInFull)
 {
     StaffPark park;
@@ -973,6 +974,7 @@ TEST(StaffPanel, LargeFiguresShowInFull)
     EXPECT_EQ(Keyword(*cleaner, "STAFF_ENERGY_PERCENT"), u"2500000000%");
     cleaner->SetEnergy(-2.5e7f);
     EXPECT_EQ(Keyword(*cleaner, "STAFF_ENERGY_PERCENT"), u"-2500000000%");
+    cleaner->SetEnergy(1.0f);
 
     // A saved wage of 300 million an hour: ten hours of it are 3 billion.
     const savebytes::Bytes good = savebytes::Saved([&](SerialStream& s) { cleaner->Dump(s); });
@@ -1049,6 +1051,56 @@ TEST(StaffSave, ALoadedWanderPointFarOffTheMapReadsOnItsOwnSide)
             EXPECT_EQ(readX > 0, c.sign > 0) << c.x << ": " << readX;
             EXPECT_EQ(readY > 0, c.sign > 0) << c.x << ": " << readY;
         }
+    }
+}
+
+// Energy is a share from nothing to full. A saved energy outside (or no number) would show as a percentage far
+// beyond a hundred and keep the worker resting or at work for good: such a record is refused, and a worker whose
+// energy stands outside is not saved. A script that sets one outside sets the nearer end.
+TEST(StaffSave, AnEnergyOutsideNothingToFullIsRefusedAndAScriptsKeptWithin)
+{
+    StaffPark park;
+    CleanerObject* cleaner = park.Cleaner();
+    cleaner->SetEnergy(0.3125f);
+    const savebytes::Bytes good = savebytes::Saved([&](SerialStream& s) { cleaner->Dump(s); });
+    const float marked = 0.3125f;
+    uint8_t item[5] = {3};
+    std::memcpy(item + 1, &marked, 4);
+    const auto at = std::search(good.begin(), good.end(), std::begin(item), std::end(item));
+    ASSERT_NE(at, good.end());
+    const size_t energy = static_cast<size_t>(at - good.begin()) + 1;
+    struct Case
+    {
+        float energy;
+        bool loads;
+    };
+    const Case cases[] = {{0.0f, true},
+                          {1.0f, true},
+                          {0.6f, true},
+                          {-19.2f, false},
+                          {3e38f, false},
+                          {1.0001f, false},
+                          {-0.0001f, false},
+                          {std::numeric_limits<float>::quiet_NaN(), false},
+                          {std::numeric_limits<float>::infinity(), false}};
+    for (const Case& c : cases)
+    {
+        savebytes::Bytes record = good;
+        std::memcpy(&record[energy], &c.energy, 4);
+        CleanerObject* other = park.Cleaner();
+        EXPECT_EQ(savebytes::LoadFrom(record, [&](SerialStream& s) { return other->Load(s); }), c.loads) << c.energy;
+        EXPECT_EQ(other->GetEnergy(), c.loads ? c.energy : 1.0f) << c.energy;
+        // Set directly (play never leaves it so), the worker is not saved.
+        bool refused = false;
+        other->SetEnergy(c.energy);
+        savebytes::SavedUnchecked([&](SerialStream& s) { other->Dump(s); }, &refused);
+        EXPECT_EQ(refused, !c.loads) << c.energy;
+    }
+    const std::pair<float, float> scripted[] = {{3e38f, 1.0f}, {-19.2f, 0.0f}, {0.25f, 0.25f}};
+    for (const auto& [set, kept] : scripted)
+    {
+        cleaner->SetScriptVariable(ScriptOperand{SV_EnergyLevel}, ScriptValue::Float(set));
+        EXPECT_EQ(cleaner->GetEnergy(), kept) << set;
     }
 }
 

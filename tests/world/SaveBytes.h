@@ -164,6 +164,22 @@ inline Bytes Saved(const std::function<void(SerialStream&)>& write)
     return Bytes(bytes.begin() + kStreamBanner, bytes.end());
 }
 
+// The bytes a record writes even when it says it could not be loaded again; `refused` tells whether it said so.
+inline Bytes SavedUnchecked(const std::function<void(SerialStream&)>& write, bool* refused = nullptr)
+{
+    bool said = false;
+    Bytes bytes = Saved(
+        [&](SerialStream& out)
+        {
+            PassOnStream pass(out);
+            write(pass);
+            said = pass.IsFailed();
+        });
+    if (refused)
+        *refused = said;
+    return bytes;
+}
+
 // Where each stored item of a binary save file (after the stream's own banner) starts, read by the stream format's
 // item layout: texts and arrays are a count and their elements, the rest a fixed width.
 inline std::vector<size_t> ItemStarts(const Bytes& bytes)
