@@ -72,6 +72,26 @@ bool IsScore(float score)
     return score >= 0.0f && score <= 1.0f;
 }
 
+// What no scheduler keeps among the values of its record: the fault, or null when they hold together. The load
+// refuses a record with such a value and the save does not write one.
+const char* RecordFault(size_t moves, size_t records, const std::vector<float>& scores, size_t runRecords,
+                        size_t runMoves, uint32_t state, bool running, bool actor, int32_t moveIndex, int32_t animIndex)
+{
+    if (moves > static_cast<size_t>(ShowScheduler::kMostEntries) ||
+        runMoves > static_cast<size_t>(ShowScheduler::kMostRunEntries) || records > WorldParams::kMaxShowMoves ||
+        runRecords > WorldParams::kMaxShowMoves)
+        return "more moves than a programme holds";
+    if (scores.size() != moves || !std::all_of(scores.begin(), scores.end(), IsScore))
+        return "scores that do not match the programme";
+    if (state > 1)
+        return "a state that is neither idle nor running";
+    // A running show performs a move of its run, with its actor.
+    if (running && (!actor || moveIndex < 0 || static_cast<size_t>(moveIndex) >= runMoves || animIndex < 0 ||
+                    animIndex >= ShowMoveInfo::kMaxAnims))
+        return "a running show that performs no move of its run";
+    return nullptr;
+}
+
 } // namespace
 
 ShowScheduler::ShowScheduler(const char* showName, int32_t minMoves, int32_t maxMoves)
@@ -105,8 +125,21 @@ void ShowScheduler::ResetProgramme()
     m_MoveList.clear();
     if (g_pWorldParams)
         g_pWorldParams->GetShowMoveIDs(m_ShowName.c_str(), m_MoveList);
+    // A show list longer than a programme holds gives the programme its first moves (said each time the programme
+    // is made, which is once for each show building and at the panel's reset).
+    if (m_MoveList.size() > static_cast<size_t>(kMostEntries))
+    {
+        GetLogger()->Report(1, "ShowScheduler - show %s lists %zu moves: its programme takes the first %d",
+                            m_ShowName.c_str(), m_MoveList.size(), kMostEntries);
+        m_MoveList.resize(static_cast<size_t>(kMostEntries));
+    }
     m_ScoreList.assign(m_MoveList.size(), kDefaultScore);
     ComputeRating();
+}
+
+int64_t ShowScheduler::MostMoves() const
+{
+    return std::min<int64_t>(m_iMaxMoves, kMostEntries);
 }
 
 void ShowScheduler::ComputeRating()
@@ -387,7 +420,7 @@ void ShowScheduler::HandleButton(int32_t button)
         const std::vector<const ShowMoveInfo*> moves = AvailableMoves();
         // No move chosen (or none to choose), or the programme is full: nothing to add.
         if (chosen < 0 || static_cast<size_t>(chosen) >= moves.size() ||
-            static_cast<int64_t>(m_MoveList.size()) >= m_iMaxMoves)
+            static_cast<int64_t>(m_MoveList.size()) >= MostMoves())
             return;
         m_MoveList.push_back(moves[chosen]->ID);
         m_ScoreList.push_back(kAddedScore);
@@ -434,7 +467,7 @@ void ShowScheduler::GetVariable(const char* keyword, platform::WString& text)
     const auto is = [keyword](const char* name) { return keyword && std::strcmp(keyword, name) == 0; };
     const int64_t entries = static_cast<int64_t>(m_MoveList.size());
     if (is("SHOW_ADD_STATE"))
-        text = entries < m_iMaxMoves ? u"1" : u"0";
+        text = entries < MostMoves() ? u"1" : u"0";
     else if (is("SHOW_REMOVE_STATE"))
         text = entries > m_iMinMoves ? u"1" : u"0";
     else if (is("SHOW_TRAIN_STATE") || is("SHOW_UP_STATE") || is("SHOW_DOWN_STATE"))
@@ -453,6 +486,16 @@ void ShowScheduler::SetVariable(const char* /*keyword*/, const int32_t* /*value*
 
 void ShowScheduler::Dump(SerialStream& stream) const
 {
+    if (const char* fault =
+            RecordFault(m_MoveList.size(), m_ShowMoveInfo.size(), m_ScoreList, m_CurrentShowMoveInfo.size(),
+                        m_CurrentMoveList.size(), m_CurrentState, m_CurrentState == kRunning, m_pActor != nullptr,
+                        m_CurrentMoveIndex, m_CurrentAnimIndex))
+    {
+        GetLogger()->Report(0,
+                            "ShowScheduler::Dump - the show of %s holds %s: a game saved with it could not be loaded",
+                            m_ShowName.c_str(), fault);
+        stream.MarkFailed();
+    }
     stream.WriteUInt("m_MoveList.size()", static_cast<uint32_t>(m_MoveList.size()));
     for (int32_t id : m_MoveList)
         stream.WriteInt("m_MoveList[i]", id);
@@ -493,10 +536,10 @@ bool ReadCount(SerialStream& stream, uint32_t most, uint32_t& count)
     return stream.Good() && count <= most;
 }
 
-bool ReadIds(SerialStream& stream, std::vector<int32_t>& ids)
+bool ReadIds(SerialStream& stream, std::vector<int32_t>& ids, uint32_t most)
 {
     uint32_t count = 0;
-    if (!ReadCount(stream, ShowScheduler::kMostEntries, count))
+    if (!ReadCount(stream, most, count))
         return false;
     ids.resize(count);
     for (int32_t& id : ids)
@@ -526,7 +569,7 @@ bool ShowScheduler::Load(SerialStream& stream)
     uint32_t owner = 0, state = 0, hasActor = 0;
     int32_t moveIndex = 0, animIndex = 0;
     platform::Vec3 position, orientation;
-    bool good = ReadIds(stream, moves) && ReadRecords(stream, records);
+    bool good = ReadIds(stream, moves, kMostEntries) && ReadRecords(stream, records);
     uint32_t count = 0;
     good = good && ReadCount(stream, kMostEntries, count);
     if (good)
@@ -540,7 +583,7 @@ bool ShowScheduler::Load(SerialStream& stream)
         stream.ReadInt(&animIndex);
         for (float* value : {&position.x, &position.y, &position.z, &orientation.x, &orientation.y, &orientation.z})
             stream.ReadFloat(value);
-        good = ReadRecords(stream, currentRecords) && ReadIds(stream, currentMoves);
+        good = ReadRecords(stream, currentRecords) && ReadIds(stream, currentMoves, kMostRunEntries);
         stream.ReadUInt(&hasActor);
     }
     std::unique_ptr<ShowModel> actor;
@@ -557,11 +600,9 @@ bool ShowScheduler::Load(SerialStream& stream)
         good = actor->Load(stream);
     }
     const bool running = state == kRunning;
-    good = good && stream.Good() && hasActor <= 1 && state <= kRunning && scores.size() == moves.size() &&
-           std::all_of(scores.begin(), scores.end(), IsScore);
-    // A running show performs a move of its run, with its actor.
-    good = good && (!running || (actor && moveIndex >= 0 && static_cast<size_t>(moveIndex) < currentMoves.size() &&
-                                 animIndex >= 0 && animIndex < ShowMoveInfo::kMaxAnims));
+    good = good && stream.Good() && hasActor <= 1 &&
+           RecordFault(moves.size(), records.size(), scores, currentRecords.size(), currentMoves.size(), state, running,
+                       actor != nullptr, moveIndex, animIndex) == nullptr;
     if (!good)
     {
         GetLogger()->Report(0, "ShowScheduler::Load - the saved show of %s is damaged or cut short",

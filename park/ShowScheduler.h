@@ -47,8 +47,10 @@ public:
     // The show's opening and closing moves are named by the show's name and these.
     static constexpr const char* kStartSuffix = "START";
     static constexpr const char* kEndSuffix = "END";
-    // Most entries a saved programme or run may hold.
+    // Most entries a programme may hold (the default one takes the show list's first so many; the panel adds no
+    // further), and a run: the programme between the opening and closing moves.
     static constexpr int32_t kMostEntries = 1000;
+    static constexpr int32_t kMostRunEntries = kMostEntries + 2;
 
     // The show's move records and its default programme (every score kDefaultScore) from the tables; a programme
     // entry or an opening or closing move that cannot be performed is reported here, once, and skipped by every
@@ -89,6 +91,7 @@ public:
     void SetVariable(const char* keyword, const int32_t* value) override;
     void ResetPanelState() override {}
 
+    // A scheduler whose record its load would refuse fails the save (reported) before it writes.
     void Dump(SerialStream& stream) const;
     // False, with a report, when the record is cut short or does not hold together (counts beyond a programme,
     // scores that do not match the moves or are no number, a move being performed that is not in the run): the
@@ -124,6 +127,8 @@ private:
     void ComputeRating();
     // The show's default programme, every score kDefaultScore.
     void ResetProgramme();
+    // The most moves the panel's programme takes: the type's, at most kMostEntries.
+    int64_t MostMoves() const;
     // A move record of a list by id; null when the list has none.
     static const ShowMoveInfo* FindRecord(const std::vector<ShowMoveInfo>& records, int32_t id);
     // Whether a move can be performed: its record is among the show's and names 1 to 5 animations.

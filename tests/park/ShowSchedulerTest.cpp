@@ -498,6 +498,35 @@ TEST_F(Shows, SaveIdleAndRunningShowsAndResumeARunningShowAfterALoad)
     }
 }
 
+// A show list longer than a programme holds (here 1003 moves of SPLASH) gives a programme of its first 1000, the
+// most a saved programme holds, to which the panel adds none whatever the type allows; its run, between the
+// opening and the closing move, saves and loads, idle and running.
+TEST_F(Shows, TakeNoMoreMovesThanASavedProgrammeHolds)
+{
+    std::string list;
+    for (int i = 0; i < 1000; ++i)
+        list += tablestest::Quoted({"SPLASH", "HOP"});
+    testsupport::WriteBytes(park.dir.File("long.ble"), tablestest::Scrambled(list));
+    park.params->LoadShowList(park.dir.File("long.pis").c_str());
+    std::unique_ptr<ShowScheduler> show = Show("SPLASH", 1, 5000);
+    EXPECT_EQ(show->GetMoves().size(), size_t{ShowScheduler::kMostEntries});
+    show->RefreshPanel();
+    show->HandleButton(ShowScheduler::BUTTON_ADD);
+    EXPECT_EQ(tuple(show->GetMoves().size(), Get(*show, "SHOW_ADD_STATE")),
+              tuple(size_t{ShowScheduler::kMostEntries}, platform::WString(u"0")));
+    const auto savesAndLoads = [&]
+    {
+        const savebytes::Bytes saved = savebytes::Saved([&](SerialStream& out) { show->Dump(out); });
+        std::unique_ptr<ShowScheduler> copy = Show("SPLASH", 1, 5000);
+        return savebytes::LoadFrom(saved, [&](SerialStream& s) { return copy->Load(s); });
+    };
+    EXPECT_TRUE(savesAndLoads());
+    show->StartShow();
+    ASSERT_TRUE(show->IsShowRunning());
+    EXPECT_EQ(show->GetCurrentMoveList().size(), size_t{ShowScheduler::kMostEntries} + 2);
+    EXPECT_TRUE(savesAndLoads());
+}
+
 TEST_F(Shows, SavedDuringTheirOpeningResumeFromItsFirstAnimation)
 {
     std::unique_ptr<ShowScheduler> show = Show();
