@@ -479,6 +479,8 @@ void GUIManager::StoreDialogPosition(int32_t positionId, int32_t x, int32_t y)
 void GUIManager::CloseEntry(DialogEntry& entry, bool remember)
 {
     entry.state = ENTRY_CLOSING;
+    // The gazetteer's holder follows its list only while the dialog holding the list is open.
+    m_pGazetteer->DialogClosed(entry.dialog->GetDialogIndex());
     if (remember)
         StoreDialogPosition(entry.dialog->GetPositionId(), entry.dialog->GetRect().left, entry.dialog->GetRect().top);
     if (entry.listener)
@@ -755,7 +757,9 @@ void GUIManager::SetSelection(int index, int32_t value)
     case 11:
         break;
     default:
-        RedrawAllDialogs(false);
+        // A value set again (the gazetteer's holder sets its slot every frame) leaves the dialogs' layers alone.
+        if (changed)
+            RedrawAllDialogs(false);
         break;
     }
 }
