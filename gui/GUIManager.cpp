@@ -671,11 +671,14 @@ void GUIManager::OpenBuildPanel()
 {
     if (!PanelAllowed())
         return;
+    // Asked before every dialog is marked closing: an open panel is closed by the same button or key.
+    const bool wasOpen = IsDialogOpen("BuildPanel");
     SetMode(kSelectMode);
     CloseAllDialogs();
     if (m_pShell)
         m_pShell->UseOverviewCamera();
-    ToggleDialog("BuildPanel", nullptr);
+    if (!wasOpen)
+        OpenDialog("BuildPanel", nullptr);
 }
 
 void GUIManager::ToggleSceneryPanel()
