@@ -1112,6 +1112,10 @@ void GUIManager::RouteMouse(const GuiMouse& mouse)
     // the release is the box's, and the drag would otherwise be carried out at the next release after it closed.
     if (m_pMode && IsModalDialogOpen())
         m_pMode->CancelGesture();
+    // So does a release the mode does not see (let go over a dialog, the toolbar or a screen in front): the mode would
+    // otherwise take the next frame with the button up, when the pointer merely leaves them, for the release.
+    if (m_pMode && mouse.first == 0 && (taken || first != 0))
+        m_pMode->CancelGesture();
     if (!taken && m_pMode)
         m_pMode->OnMouse(mouse.x, mouse.y, first, second);
 }

@@ -810,6 +810,22 @@ TEST_F(ToolModesInGameTest, ADragInterruptedInTheMiddleIsDroppedNotCarriedOutAtT
              ASSERT_FALSE(harness.GetGame().IsDeactivated());
              Gui().CloseAllDialogs();
          }},
+        // The pointer runs onto a panel beside the park and the button is let go there; the pointer then goes back
+        // over the park with no button down.
+        {"the button is let go over a panel",
+         [this]
+         {
+             ASSERT_TRUE(Gui().OpenDialog("BuildPanel", nullptr));
+             Settle();
+             const GuiRect r = Gui().FindItem(WT_DIALOG, "BuildPanel")->GetRect();
+             Move((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+         },
+         [this]
+         {
+             Move(400, 250);
+             Gui().CloseAllDialogs();
+             Settle();
+         }},
         // A box the game puts up (a scenario won or lost, a question) takes the pointer until it is closed.
         {"a modal box opens",
          [this]
