@@ -253,7 +253,7 @@ TEST_F(ShowSchedulerPanelInGameTest, TheSchedulersRowsReadAndTheRowAClickSelects
         {
             const auto* row = dynamic_cast<const ContainerWidget*>(group->GetItem(i));
             ASSERT_NE(row, nullptr);
-            std::vector<std::pair<GuiRect, std::string>> boxes;
+            std::vector<std::pair<GuiRect, std::string>> boxes, places;
             for (const Widget* child : row->GetChildren())
                 if (child->GetType() == WT_TEXT)
                 {
@@ -270,7 +270,12 @@ TEST_F(ShowSchedulerPanelInGameTest, TheSchedulersRowsReadAndTheRowAClickSelects
                     for (const auto& [other, otherWords] : boxes)
                         EXPECT_FALSE(Overlap(box, other)) << group->GetName() << " row " << i << ": \"" << words
                                                           << "\" is written over \"" << otherWords << "\"";
+                    // Nor do the texts' own boxes lie over each other: a longer text keeps within its own.
+                    for (const auto& [other, otherWords] : places)
+                        EXPECT_FALSE(Overlap(place, other)) << group->GetName() << " row " << i << ": \"" << words
+                                                            << "\"'s box lies over \"" << otherWords << "\"'s";
                     boxes.emplace_back(box, words);
+                    places.emplace_back(place, words);
                     ++texts;
                 }
         }
