@@ -131,6 +131,9 @@ TEST_F(ShowSchedulerPanelInGameTest, ClickingTheArenaReachesTrainingWhichQuitsOn
                 letters += (asked.At(x + i, y) & 0x00E0E0E0u) == 0x00E0E0E0u ? 1 : 0;
         EXPECT_GT(letters, 40) << "the quit question's button at " << x << " is not drawn";
     }
+    // Between the buttons, over the pool where the trained animal stands, the question's own sand shows: the animal
+    // does not show through it.
+    EXPECT_TRUE(gametest::NearRgb(asked.At(400, 300), gametest::kPanelSand, 12)) << std::hex << asked.At(400, 300);
     const int state = mode->GetGame()->GetState();
 
     // Resume (the box at 250, 230; the button at 170, 60 to 260, 84): training goes on.
