@@ -28,6 +28,11 @@ constexpr int32_t kTextFlags = 2;
 constexpr int32_t kTextFont = 1;
 constexpr uint32_t kTextColour = 0xFF6D6850;
 constexpr int32_t kTextSize = 15;
+// A saved game's row: its title, its day and cash, and (at the list's own place) when it was saved.
+constexpr int32_t kTitleWidth = 215;
+constexpr int32_t kInfoX = 220;
+constexpr int32_t kInfoWidth = 165;
+constexpr int32_t kTimeWidth = 130;
 
 void AddText(ListRows& list, int32_t row, int32_t x, int32_t width, const char16_t* text, bool newRow)
 {
@@ -315,15 +320,17 @@ void Game::FillSaveRows(ListRows& list, int32_t firstRow, bool clear, int32_t ti
     {
         const SaveGameEntry& entry = *m_saveGames[static_cast<size_t>(i)];
         const int32_t row = firstRow + i;
-        AddText(list, row, 0, 300, TableText(entry.m_szTitle), true);
+        // The cells lie side by side: the title, then the day and cash with room for a long game's day and a rich
+        // park's cash, then when it was saved.
+        AddText(list, row, 0, kTitleWidth, TableText(entry.m_szTitle), true);
         const platform::WString info =
             FormatTableText("LOADSAVE_INFO_CONTENTS", {entry.m_iGameDay + 1, static_cast<double>(entry.m_fCash)});
-        AddText(list, row, 279, 106, info.c_str(), false);
+        AddText(list, row, kInfoX, kInfoWidth, info.c_str(), false);
         const std::tm local = LocalTime(entry.m_iSaveTime);
         const platform::WString when =
             FormatTableText("LOADSAVE_TIME_CONTENTS",
                             {local.tm_hour, local.tm_min, local.tm_mon + 1, local.tm_mday, local.tm_year + 1900});
-        AddText(list, row, timeX, 115, when.c_str(), false);
+        AddText(list, row, timeX, kTimeWidth, when.c_str(), false);
     }
     if (GetSaveGameCount() > 0)
         list.SetSelected(0, true);

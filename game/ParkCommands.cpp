@@ -460,7 +460,9 @@ void DispatchRescue(int32_t)
 {
     if (g_pWorld)
         if (RescueManager* rescue = dynamic_cast<RescueManager*>(g_pWorld->GetManagers().rescue.get()))
-            rescue->DespatchTeam();
+            // The offer is taken: the pop-up that made it has done its work.
+            if (rescue->DespatchTeam())
+                Gui().CloseDialog("RescuePopup");
 }
 
 void ShowSchedulerPanel(int32_t)

@@ -43,6 +43,8 @@ constexpr float kQuarterTurn = 1.5707963267948966f;
 constexpr uint32_t kCostColour = 0xFFFF0000u;
 constexpr uint32_t kRefundColour = 0xFF0000FFu;
 constexpr uint32_t kEveryObject = 0xFFFFFFFFu;
+// The built-in material that colours its triangles with no depth test.
+constexpr int32_t kMarksOverModelsMaterial = 3;
 
 template <typename Mode> std::unique_ptr<ToolMode> Make(GUIManager& owner)
 {
@@ -201,12 +203,25 @@ void ParkToolMode::TellBuildings(uint32_t type, const GridPos& cell)
     g_pWorld->SendToAllBuildings(record);
 }
 
-void ParkToolMode::DrawMarks(const std::vector<CellMark>& marks)
+void ParkToolMode::DrawMarks(const std::vector<CellMark>& marks, bool overModels)
 {
     if (!g_pWorldMap)
         return;
     for (const CellMark& mark : marks)
-        g_pWorldMap->DrawCellQuad(mark.pos, mark.colour, 0.1f);
+    {
+        if (!overModels || mark.colour != kMarkBad)
+        {
+            g_pWorldMap->DrawCellQuad(mark.pos, mark.colour, 0.1f);
+            continue;
+        }
+        // A refused cell is drawn whatever stands nearer the eye: the see-through model placed over the cells hides
+        // none of them.
+        if (!g_pWorldMap->IsValidGridPos(mark.pos))
+            continue;
+        const platform::Vec3 centre = WorldMap::WorldToScene(WorldMap::GetCellCentre(mark.pos));
+        g_GraphicsManager.DrawGroundQuad(centre.x, 0.1f, centre.z, WorldMap::kSceneUnitsPerCell,
+                                         WorldMap::kSceneUnitsPerCell, mark.colour, kMarksOverModelsMaterial);
+    }
 }
 
 bool ParkToolMode::SendScenery(const char* keyword, const GridPos& cell, int32_t quarterTurns)
@@ -443,15 +458,16 @@ void BuildMode::Update(float dt)
     if (m_iLeft == 1 && !m_Owner.IsMouseOverGui(true))
     {
         m_iLeft = 0;
-        m_bValid =
-            CheckBuildingPlacement(MapCellSource(*g_pWorldMap), *m_pType->pMapGrid, anchor, m_iRotation, nullptr);
+        PlacementFault fault = PlacementFault::NONE;
+        m_bValid = CheckBuildingPlacement(MapCellSource(*g_pWorldMap), *m_pType->pMapGrid, anchor, m_iRotation, nullptr,
+                                          &fault);
         if (!m_bValid)
-            PlaySample("click_bad_01");
+            Refuse(PlacementFaultText(fault));
         else if (!CanBuildMoreOfType(m_iType))
         {
             // Shift keeps the tool for another of the type, but not past its most instances (or once it is
             // locked): that click places nothing, costs nothing and the tool goes, as no more can be placed.
-            PlaySample("click_bad_01");
+            Refuse("BM_REFUSED_LIMIT");
             leave = true;
         }
         else
@@ -473,11 +489,11 @@ void BuildMode::Update(float dt)
                     // The park made no building (it has no room for one, say): nothing is paid for.
                     Charge(-cost, true);
                     --g_pWorld->m_BuildingsConstructed;
-                    PlaySample("click_bad_01");
+                    Refuse("BM_REFUSED_LIMIT");
                 }
             }
             else
-                PlaySample("click_bad_01");
+                Refuse("BM_REFUSED_CASH");
             leave = !KeyHeld(platform::kKeyLeftShift) && !KeyHeld(platform::kKeyRightShift);
         }
     }
@@ -487,6 +503,14 @@ void BuildMode::Update(float dt)
         m_iRotation = (m_iRotation + 1) & 3;
     if (leave)
         m_Owner.SetMode(MODE_SELECT);
+}
+
+void BuildMode::Refuse(const char* reason)
+{
+    PlaySample("click_bad_01");
+    // The band tells why: the tone alone does not.
+    if (reason)
+        m_Owner.ShowMessage(reason, 1);
 }
 
 void BuildMode::PreRender()
@@ -499,7 +523,7 @@ void BuildMode::PreRender()
     }
     std::vector<CellMark> marks;
     m_bValid = CheckBuildingPlacement(MapCellSource(*g_pWorldMap), *m_pType->pMapGrid, Anchor(), m_iRotation, &marks);
-    DrawMarks(marks);
+    DrawMarks(marks, true);
     if (g_pGameInput)
         g_pGameInput->SetCursorShape(m_bValid ? 0 : 5);
 }

@@ -90,7 +90,9 @@ protected:
     static void FloatCost(const GridPos& cell, int32_t amount, uint32_t colour, float height, bool refund);
     static void FloatCostAt(const platform::Vec3& scene, int32_t amount, uint32_t colour, float height, bool refund);
     static void TellBuildings(uint32_t type, const GridPos& cell);
-    static void DrawMarks(const std::vector<toolrules::CellMark>& marks);
+    // The marks on their cells; over models, the refused ones show through whatever stands over the cells (the
+    // placed building's see-through model).
+    static void DrawMarks(const std::vector<toolrules::CellMark>& marks, bool overModels = false);
     // Asks the park for a scenery item; false when it made none.
     static bool SendScenery(const char* keyword, const GridPos& cell, int32_t quarterTurns);
     // Escape with no drag under way: the scenery panel slides out and the select tool comes back.
@@ -168,6 +170,8 @@ public:
 
 private:
     GridPos Anchor() const;
+    // A click that places nothing: the refusal tone, and the reason (a text-table key) on the message band.
+    void Refuse(const char* reason);
 
     const BuildingInfo* m_pType = nullptr;
     // The type's index in the building table (GUI selection slot 0 at Enter).

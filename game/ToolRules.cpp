@@ -53,9 +53,31 @@ uint32_t LayoutWord(const MapGridInfo& grid, int32_t x, int32_t y)
     return grid.flags[x][y];
 }
 
-bool CheckBuildingPlacement(const CellSource& cells, const MapGridInfo& grid, const GridPos& anchor, int32_t rotation,
-                            std::vector<CellMark>* marks)
+const char* PlacementFaultText(PlacementFault fault)
 {
+    switch (fault)
+    {
+    case PlacementFault::OFF_MAP:
+        return "BM_REFUSED_EDGE";
+    case PlacementFault::NOT_LAND:
+        return "BM_REFUSED_GROUND";
+    case PlacementFault::PATH:
+        return "BM_REFUSED_PATH";
+    case PlacementFault::BLOCKED:
+        return "BM_REFUSED_BLOCKED";
+    case PlacementFault::BIN:
+        return "BM_REFUSED_BIN";
+    case PlacementFault::NONE:
+        break;
+    }
+    return nullptr;
+}
+
+bool CheckBuildingPlacement(const CellSource& cells, const MapGridInfo& grid, const GridPos& anchor, int32_t rotation,
+                            std::vector<CellMark>* marks, PlacementFault* fault)
+{
+    if (fault)
+        *fault = PlacementFault::NONE;
     // The same walk as the construction that follows a placement: layout column c and row r of the footprint and
     // its ring lie c steps along one direction and r along the other from the walk's start.
     const int32_t w = std::clamp(grid.iWidth, 0, MapGridInfo::kMaxFootprint);
@@ -76,16 +98,25 @@ bool CheckBuildingPlacement(const CellSource& cells, const MapGridInfo& grid, co
                                  start.y + column * kDirectionDY[columnStep] + row * kDirectionDY[rowStep]};
             const uint32_t flags = cells.Flags(pos);
             const bool pathCell = (word & kLayoutPath) != 0;
-            bool ok = ((word & kLayoutBody) != 0 || pathCell) && (flags & CELL_GRID_WALKABLE) != 0;
-            if (ok)
-                ok = (flags & (pathCell ? 0x60000002u : 0x70000002u)) == 0;
-            if (ok)
-                ok = cells.IsValid(pos);
-            if (ok && valid)
+            const uint32_t refused = flags & (pathCell ? 0x60000002u : 0x70000002u);
+            PlacementFault cellFault = PlacementFault::NONE;
+            if (!cells.IsValid(pos))
+                cellFault = PlacementFault::OFF_MAP;
+            else if (((word & kLayoutBody) == 0 && !pathCell) || (flags & CELL_GRID_WALKABLE) == 0)
+                cellFault = PlacementFault::NOT_LAND;
+            else if (refused & 0x50000000u)
+                cellFault = PlacementFault::PATH;
+            else if (refused != 0)
+                cellFault = PlacementFault::BLOCKED;
+            else if (valid)
             {
                 cells.Objects(pos, objects);
-                ok = std::none_of(objects.begin(), objects.end(), [](const CellObject& o) { return o.bin; });
+                if (std::any_of(objects.begin(), objects.end(), [](const CellObject& o) { return o.bin; }))
+                    cellFault = PlacementFault::BIN;
             }
+            const bool ok = cellFault == PlacementFault::NONE;
+            if (!ok && valid && fault)
+                *fault = cellFault;
             valid = valid && ok;
             if (marks)
                 marks->push_back({pos, !ok ? kMarkBad : pathCell ? kMarkPathCell : kMarkGood});

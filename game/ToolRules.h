@@ -79,10 +79,23 @@ struct CellMark
 GridPos BuildAnchor(const GridPos& cursor, int32_t width, int32_t height, int32_t rotation);
 // The layout word of a map grid at (x, y); 0 outside the grid.
 uint32_t LayoutWord(const MapGridInfo& grid, int32_t x, int32_t y);
+// Why a building may not stand where asked: the first cell that fails tells.
+enum class PlacementFault : int32_t
+{
+    NONE,
+    OFF_MAP,  // the footprint or its ring runs off the park
+    NOT_LAND, // ground no building stands on (water, rock, outside the walkable grid)
+    PATH,     // a footpath under the building's body, or a queue path anywhere under it
+    BLOCKED,  // something built or growing there already
+    BIN,      // a litter bin stands there
+};
+// The text-table key that tells the player the fault; null for none.
+const char* PlacementFaultText(PlacementFault fault);
 // Whether a building with that map grid may stand at the anchor: every laid-out cell of the footprint and its ring
-// is checked; the marks (when asked) get one entry per checked cell.
+// is checked; the marks (when asked) get one entry per checked cell, and the fault (when asked) is that of the first
+// cell that failed.
 bool CheckBuildingPlacement(const CellSource& cells, const MapGridInfo& grid, const GridPos& anchor, int32_t rotation,
-                            std::vector<CellMark>* marks);
+                            std::vector<CellMark>* marks, PlacementFault* fault = nullptr);
 // The player may pay for a building only with money left over.
 inline bool CanAffordBuilding(float cash, int32_t cost)
 {

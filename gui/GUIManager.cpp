@@ -479,6 +479,8 @@ void GUIManager::StoreDialogPosition(int32_t positionId, int32_t x, int32_t y)
 void GUIManager::CloseEntry(DialogEntry& entry, bool remember)
 {
     entry.state = ENTRY_CLOSING;
+    // The gazetteer's holder follows its list only while the dialog holding the list is open.
+    m_pGazetteer->DialogClosed(entry.dialog->GetDialogIndex());
     if (remember)
         StoreDialogPosition(entry.dialog->GetPositionId(), entry.dialog->GetRect().left, entry.dialog->GetRect().top);
     if (entry.listener)
@@ -669,11 +671,14 @@ void GUIManager::OpenBuildPanel()
 {
     if (!PanelAllowed())
         return;
+    // Asked before every dialog is marked closing: an open panel is closed by the same button or key.
+    const bool wasOpen = IsDialogOpen("BuildPanel");
     SetMode(kSelectMode);
     CloseAllDialogs();
     if (m_pShell)
         m_pShell->UseOverviewCamera();
-    ToggleDialog("BuildPanel", nullptr);
+    if (!wasOpen)
+        OpenDialog("BuildPanel", nullptr);
 }
 
 void GUIManager::ToggleSceneryPanel()
@@ -755,7 +760,9 @@ void GUIManager::SetSelection(int index, int32_t value)
     case 11:
         break;
     default:
-        RedrawAllDialogs(false);
+        // A value set again (the gazetteer's holder sets its slot every frame) leaves the dialogs' layers alone.
+        if (changed)
+            RedrawAllDialogs(false);
         break;
     }
 }
@@ -1104,6 +1111,10 @@ void GUIManager::RouteMouse(const GuiMouse& mouse)
     // A box that keeps the pointer from everything behind it (a scenario's end, a question) ends a drag under way:
     // the release is the box's, and the drag would otherwise be carried out at the next release after it closed.
     if (m_pMode && IsModalDialogOpen())
+        m_pMode->CancelGesture();
+    // So does a release the mode does not see (let go over a dialog, the toolbar or a screen in front): the mode would
+    // otherwise take the next frame with the button up, when the pointer merely leaves them, for the release.
+    if (m_pMode && mouse.first == 0 && (taken || first != 0))
         m_pMode->CancelGesture();
     if (!taken && m_pMode)
         m_pMode->OnMouse(mouse.x, mouse.y, first, second);

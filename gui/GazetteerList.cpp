@@ -13,9 +13,12 @@ void GazetteerList::Enable(bool enabled)
 {
     m_bEnabled = enabled;
     m_pList = nullptr;
+    m_iDialogIndex = -1;
     if (!enabled)
         return;
     m_pList = m_GUI.FindList(GUIManager::kListBoxType, kListName);
+    if (const Widget* widget = m_GUI.FindItem(GUIManager::kListBoxType, kListName))
+        m_iDialogIndex = widget->GetDialogIndex();
     if (m_pList && m_pSource)
         m_pSource->FillList(*m_pList);
 }
@@ -25,6 +28,12 @@ void GazetteerList::Update()
     if (!m_bEnabled || !m_pList || !m_pSource || m_pList->GetSelectedRows().empty())
         return;
     m_GUI.SetSelection(kSelectionSlot, m_pSource->AnimalForRow(m_pList->GetSelectedRows().front()));
+}
+
+void GazetteerList::DialogClosed(int32_t dialogIndex)
+{
+    if (m_bEnabled && m_pList && dialogIndex == m_iDialogIndex)
+        Enable(false);
 }
 
 void GazetteerList::SelectAnimal(int32_t animal)

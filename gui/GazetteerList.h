@@ -36,6 +36,8 @@ public:
     void Enable(bool enabled);
     bool IsEnabled() const { return m_bEnabled; }
     void Update();
+    // The dialog of that index closed: when it holds the list, the holder is disabled.
+    void DialogClosed(int32_t dialogIndex);
     // While enabled: selects the animal's row and names the animal in slot 13; an animal no row has selects the
     // first row and slot 13 becomes 0.
     void SelectAnimal(int32_t animal);
@@ -45,4 +47,6 @@ private:
     GazetteerSource* m_pSource = nullptr;
     ListRows* m_pList = nullptr;
     bool m_bEnabled = false;
+    // The index of the dialog holding the list (-1 while none is known).
+    int32_t m_iDialogIndex = -1;
 };

@@ -332,13 +332,15 @@ std::vector<PanelRow> ShowScheduler::AvailableRows() const
     for (const ShowMoveInfo* move : AvailableMoves())
     {
         PanelRow row;
-        row.rect[2] = 232, row.rect[3] = 58;
-        row.items.push_back(TextItem(move->cTitle, 56, 2, 216, 17));
-        row.items.push_back(TextItem(move->cDescription, 56, 15, 216, 45));
+        // The title, two lines of description and the difficulty, each in lines of its own (the small font's lines
+        // are 15 pixels apart): no text's box lies over another's.
+        row.rect[2] = 232, row.rect[3] = 62;
+        row.items.push_back(TextItem(move->cTitle, 56, 1, 216, 16));
+        row.items.push_back(TextItem(move->cDescription, 56, 16, 216, 46));
         // The label, then the level beside it (not laid over each other).
-        row.items.push_back(TextItem("SS_MOVE_DIFFICULTY", kLabelLeft, 42, kLevelLeft - 4, 57));
+        row.items.push_back(TextItem("SS_MOVE_DIFFICULTY", kLabelLeft, 46, kLevelLeft - 4, 61));
         if (const char* difficulty = DifficultyText(move->DiffcultyLevel))
-            row.items.push_back(TextItem(difficulty, kLevelLeft, 42, 216, 57));
+            row.items.push_back(TextItem(difficulty, kLevelLeft, 46, 216, 61));
         if (strcasecmp(move->cSprite, "NONE") != 0)
             row.items.push_back(SpriteItem(move->cSprite, -1, 4, 5, 232, 58));
         rows.push_back(std::move(row));
@@ -357,8 +359,9 @@ std::vector<PanelRow> ShowScheduler::ProgrammeRows() const
         PanelRow row;
         row.rect[2] = 243, row.rect[3] = 29;
         row.items.push_back(SpriteItem(kNumberSprite, static_cast<int32_t>(i), 3, 3, 243, 29));
-        row.items.push_back(TextItem(known ? g_pWorldParams->GetShowMoveInfo(id).cTitle : "", 36, 7, 180, 22));
-        row.items.push_back(TextItem(ScoreGrade(score), 118, 7, 228, 22, ScoreColour(score)));
+        // The title, then its grade beside it.
+        row.items.push_back(TextItem(known ? g_pWorldParams->GetShowMoveInfo(id).cTitle : "", 36, 7, 136, 22));
+        row.items.push_back(TextItem(ScoreGrade(score), 140, 7, 240, 22, ScoreColour(score)));
         rows.push_back(std::move(row));
     }
     return rows;

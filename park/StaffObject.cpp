@@ -596,6 +596,10 @@ void StaffObject::OnSelected(bool open, bool focus)
 
 void StaffObject::ClosePanel()
 {
+    // An open panel goes with the level: another staff member's panel, of whatever kind, opens alone.
+    if (m_SelectLevel == 2)
+        if (ParkGui* gui = GetParkGui())
+            gui->CloseDialogsOfListener(this);
     m_SelectLevel = 0;
 }
 
@@ -631,7 +635,7 @@ void StaffObject::GetVariable(const char* keyword, platform::WString& text)
     else if (std::strncmp(keyword, "STAFF_WAGES", 11) == 0)
         text = FormatChecked(u"%d", {m_Wage});
     else if (std::strcmp(keyword, "STAFF_DAY_WAGES_$") == 0)
-        text = FormatChecked(u"$%d", {static_cast<long long>(kDismissHours) * m_Wage});
+        text = FormatChecked(u"$%d", {static_cast<long long>(kHoursADay) * m_Wage});
     else if (std::strcmp(keyword, "STAFF_ENERGY_PERCENT") == 0)
     {
         // A loaded or scripted energy may be any number: its percentage is counted in 64 bits, held to what they

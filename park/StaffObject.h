@@ -28,6 +28,8 @@ public:
     static constexpr float kAtWorkEnergy = 0.05f;
     // A dismissal costs this many hours of wages.
     static constexpr int32_t kDismissHours = 10;
+    // The wage is paid every game hour, and a day has 24 of them: the panel's wages a day.
+    static constexpr int32_t kHoursADay = 24;
     // Feedback message types of the kinds.
     static constexpr uint32_t kSackedMessageType = 7;
     // Most staff of one kind a save may claim: as many as the object pool holds.

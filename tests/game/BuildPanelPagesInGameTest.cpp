@@ -17,6 +17,7 @@
 #include "world/Player.h"
 #include "world/World.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -134,6 +135,30 @@ TEST_F(BuildPanelPagesInGameTest, EachPageOffersItsTypesAndTheChosenTypesFigures
     EXPECT_EQ(Gui().GetSelection(0), chosen);
     EXPECT_FALSE(Gui().IsDialogOpen("BuildPanel"));
     ExpectNoReports();
+    EXPECT_TRUE(running);
+}
+
+// The toolbar's BUILD button and the B key each open the build panel and close it again, either closing what the
+// other opened.
+TEST_F(BuildPanelPagesInGameTest, TheBuildButtonAndTheBKeyEachOpenAndCloseThePanel)
+{
+    struct Step
+    {
+        bool key; // the B key, else the BUILD button
+        bool openAfter;
+    };
+    const Step steps[] = {{false, true}, {false, false}, {true, true}, {true, false}, {false, true}, {true, false}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(std::string(step.key ? "the B key" : "the BUILD button") +
+                     (step.openAfter ? " opens" : " closes"));
+        if (step.key)
+            Key(XK_b);
+        else
+            ASSERT_TRUE(ClickCommand("BuildList"));
+        Run(3);
+        EXPECT_EQ(Gui().IsDialogOpen("BuildPanel"), step.openAfter);
+    }
     EXPECT_TRUE(running);
 }
 

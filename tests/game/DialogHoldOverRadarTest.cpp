@@ -13,8 +13,14 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace
 {
+
+// The radar panel's frame colour (the sample's in-game sprites).
+constexpr uint32_t kRadarPanel = 0x2A4A6A;
 
 struct HoldCase
 {
@@ -71,6 +77,17 @@ TEST_P(DialogHoldOverRadarTest, TheCameraStaysWhereItWas)
     // The drag was the dialog's own: it followed the pointer left.
     EXPECT_LT(dialog->GetRect().left, homeLeft);
     EXPECT_TRUE(Gui().IsDialogOpen("InGameOptions"));
+    // Left lying over the radar, the dialog is drawn over it: none of the radar's panel shows through (but at the
+    // dialog's rounded corners, kept out).
+    const GuiRect& d = dialog->GetRect();
+    const GuiRect& radar = Gui().GetRadar().GetRect();
+    constexpr int kCorner = 8;
+    const int left = std::max(d.left + kCorner, radar.left), right = std::min(d.right - kCorner, radar.right);
+    const int top = std::max(d.top + kCorner, radar.top), bottom = std::min(d.bottom - kCorner, radar.bottom);
+    ASSERT_TRUE(left < right && top < bottom) << "the dialog does not lie over the radar";
+    const gametest::Frame frame = harness.Screenshot();
+    gametest::GameHarness::Keep(frame, std::string("dialog-over-radar-") + GetParam().name);
+    EXPECT_EQ(gametest::CountNearRgb(frame, left, top, right, bottom, kRadarPanel, 8), 0);
     EXPECT_TRUE(running);
 }
 

@@ -163,6 +163,8 @@ TEST_F(GazetteerInGameTest, TheMusicAndEffectsComeBackHoweverTheGuideCloses)
         ResolveGuiCommand(GetInGameCommands(), c.command)(0);
         Run(3);
         EXPECT_FALSE(Gui().IsDialogOpen("Gazetteer"));
+        // The guide's list is followed no longer: the other panels are not painted again every frame.
+        EXPECT_FALSE(Gui().GetGazetteerList().IsEnabled());
         EXPECT_EQ(g_pWorld == nullptr, c.leavesPark);
         EXPECT_FLOAT_EQ(g_pSoundManager->GetMusicVolume(), options.m_fMusicVol);
         EXPECT_FLOAT_EQ(g_pSoundManager->GetSfxVolume(), options.m_fEffectsVol);

@@ -40,8 +40,9 @@ protected:
     {
         const auto* box = dynamic_cast<const DialogItem*>(Gui().FindItem(WT_DIALOG, dialog));
         const Variable* message = nullptr;
+        // The message's own line (the pop-ups' other lines, a fee say, are not the message).
         for (const Widget* child : box ? box->GetChildren() : std::vector<Widget*>{})
-            if (child->GetType() == WT_VARIABLE)
+            if (child->GetType() == WT_VARIABLE && std::string(child->GetName()).rfind("MessageText", 0) == 0)
                 message = static_cast<const Variable*>(child);
         TextWriter* writer = message ? Gui().GetTextWriter(message->GetFont()) : nullptr;
         if (!writer)
@@ -106,8 +107,8 @@ TEST_F(PopUpsInGameTest, AnOfferedRescueAsksWithItsMessageAndTheSendButtonSendsA
               std::u16string(g_pTextTable->GetText("AR_POPUP_MESSAGE")));
     EXPECT_EQ(MessageOverflow("RescuePopup", g_pTextTable->GetText("AR_POPUP_MESSAGE")), 0);
     gametest::GameHarness::Keep(harness.Screenshot(), "rescue-offered");
-    // Send (the dialog at 200, 250; the button at 60, 54 to 180, 78) sends the first team.
-    Click(200 + 120, 250 + 66);
+    // Send (the dialog at 200, 240; the button at 30, 74 to 194, 98) sends the first team.
+    Click(200 + 112, 240 + 86);
     running = harness.RunFrames(5) && running;
     EXPECT_TRUE(rescue.IsTeamBusy(0));
     EXPECT_TRUE(running);

@@ -8,6 +8,8 @@
 #include "park/BuildingObject.h"
 #include "park/ParkManagers.h"
 #include "park/RescueManager.h"
+#include "scripts/WorldParams.h"
+#include "scripts/WorldParamsRecords.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/PointerGameTest.h"
 #include "world/ObjectManager.h"
@@ -16,15 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace
 {
 
-// The panel's corner on the screen; the map at (10, 34) to (250, 204) on it, the teams' rows 32 apart from 250.
-constexpr int kPanelLeft = 180;
-constexpr int kPanelTop = 60;
+// The panel's corner on the screen; the map at (10, 34) to (250, 204) on it, the teams' blocks 80 apart from 250.
+constexpr int kPanelLeft = 160;
+constexpr int kPanelTop = 20;
 constexpr int kMapLeft = kPanelLeft + 10;
 constexpr int kMapTop = kPanelTop + 34;
 constexpr uint32_t kBlob = 0xC03030;
@@ -45,7 +48,7 @@ protected:
     // The brown text pixels of a team's row (0 to 2), its first or second line, between two x on the panel.
     int TeamRowWritten(const gametest::Frame& frame, int team, int line, int left, int right) const
     {
-        const int top = kPanelTop + 250 + 32 * team + 15 * line;
+        const int top = kPanelTop + 250 + 80 * team + 15 * line;
         return gametest::CountNearRgb(frame, kPanelLeft + left, top, kPanelLeft + right, top + 14, gametest::kPanelText,
                                       24);
     }
@@ -81,7 +84,7 @@ TEST_F(RescuePanelInGameTest, TheCentresPanelOffersSendsATeamAndSellsTheCentre)
     EXPECT_EQ(send->GetState(), Button::STATE_DISABLED);
     gametest::Frame frame = harness.Screenshot();
     gametest::GameHarness::Keep(frame, "rescue-panel");
-    EXPECT_TRUE(gametest::NearRgb(frame.At(kPanelLeft + 380, kPanelTop + 180), gametest::kPanelSand, 12));
+    EXPECT_TRUE(gametest::NearRgb(frame.At(kPanelLeft + 450, kPanelTop + 100), gametest::kPanelSand, 12));
     EXPECT_EQ(gametest::CountNearRgb(frame, kMapLeft, kMapTop, kMapLeft + 240, kMapTop + 170, kBlob, 16), 0);
     for (int team = 0; team < 3; ++team)
         EXPECT_GT(TeamRowWritten(frame, team, team == 0 ? 0 : 1, 10, 300), 20) << "team " << team + 1;
@@ -137,6 +140,70 @@ TEST_F(RescuePanelInGameTest, TheCentresPanelOffersSendsATeamAndSellsTheCentre)
     Run(3);
     EXPECT_EQ(OpenFor("ConfirmDemolish"), static_cast<DialogListener*>(centre));
     EXPECT_TRUE(Gui().IsModalDialogOpen());
+    ExpectNoReports();
+    EXPECT_TRUE(running);
+}
+
+} // namespace
+
+namespace
+{
+
+// The pop-up that offers a rescue names its fee; Send a team pays it and closes the pop-up. The mission then runs to
+// its end, and the centre's panel shows each line of the team's report with its day and time, the last the animal's
+// recovery.
+TEST_F(RescuePanelInGameTest, ThePopUpShowsTheFeeAndClosesOnceSentAndThePanelShowsTheMissionsReport)
+{
+    RescueManager& rescue = *GetRescueManager();
+    harness.GetGame().GetOptions().m_bConservationPopups = true;
+    g_pWorld->SetPaused(true);
+    rescue.OfferRescue();
+    Run(3);
+    ASSERT_EQ(OpenFor("RescuePopup"), static_cast<DialogListener*>(&rescue));
+    const std::u16string fee = Value(&rescue, "AR_FEE_AMOUNT");
+    ASSERT_GT(fee.size(), 1u);
+    Gui().SetDialogObject(&rescue);
+    EXPECT_EQ(Written("AR_FEE_AMOUNT"), fee);
+    EXPECT_EQ(Written("AR_FEE_TITLE"), Value(&rescue, "AR_FEE_TITLE"));
+    EXPECT_EQ(CutVariables(), "");
+    gametest::GameHarness::Keep(harness.Screenshot(), "rescue-popup");
+    const float cost = std::stof(std::string(fee.begin() + 1, fee.end()));
+    const float cash = g_pWorld->GetPlayer()->Cash;
+    ASSERT_TRUE(ClickCommand("DispatchRescue"));
+    Run(3);
+    EXPECT_FALSE(Gui().IsDialogOpen("RescuePopup"));
+    ASSERT_TRUE(rescue.IsTeamBusy(0));
+    EXPECT_FLOAT_EQ(g_pWorld->GetPlayer()->Cash, cash - cost);
+
+    // Each stage of the mission reached in turn, to its end.
+    g_pWorld->SetPaused(false);
+    const RescueManager::Team& team = rescue.GetTeam(0);
+    for (int stage = 0; stage < 8 && rescue.IsTeamBusy(0); ++stage)
+    {
+        g_pWorld->SetGameTime(static_cast<double>(std::max(team.NextTime, team.RescueOverTime)) + 1.0);
+        Run(2);
+    }
+    ASSERT_FALSE(rescue.IsTeamBusy(0));
+    ASSERT_TRUE(Gui().OpenDialog("AnimalRescue", &rescue));
+    Run(3);
+    Gui().SetDialogObject(&rescue);
+    int last = -1;
+    for (int line = 0; line < RescueManager::kReportLines; ++line)
+    {
+        SCOPED_TRACE(line);
+        const std::string day = "AR_RD_DAY" + std::to_string(line + 1) + "_1";
+        const std::string text = "AR_RD_DAY" + std::to_string(line + 1) + "D_1";
+        EXPECT_EQ(Written(day.c_str()), Value(&rescue, day.c_str()));
+        EXPECT_EQ(Written(text.c_str()), Value(&rescue, text.c_str()));
+        if (team.report[line].bLineSet)
+            last = line;
+    }
+    ASSERT_GT(last, 0);
+    const std::string recovery = "AR_RD_DAY" + std::to_string(last + 1) + "D_1";
+    EXPECT_EQ(Written(recovery.c_str()),
+              TableText(g_pWorldParams->GetRescueInfo(team.CurrentRescueID).szRecoveryMessage));
+    EXPECT_EQ(CutVariables(), "");
+    gametest::GameHarness::Keep(harness.Screenshot(), "rescue-report");
     ExpectNoReports();
     EXPECT_TRUE(running);
 }

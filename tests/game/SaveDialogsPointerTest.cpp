@@ -7,6 +7,7 @@
 #include "gui/GUIManager.h"
 #include "gui/ListBox.h"
 #include "gui/ListRows.h"
+#include "gui/Text.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/PointerGameTest.h"
 #include "world/ObjectManager.h"
@@ -16,6 +17,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -62,7 +64,7 @@ protected:
 
 TEST_F(SaveDialogsPointerTest, AParkSavedWithTheSaveDialogComesBackWithTheLoadDialog)
 {
-    g_pWorld->GetPlayer()->Cash = 12345.0f;
+    g_pWorld->GetPlayer()->Cash = 1234567.0f;
     harness.RunFrames(2);
     const uint32_t buildings = g_pObjectManager->GetPoolCount(ObjectManager::POOL_BUILDING);
     ASSERT_EQ(SaveFiles(), 0u);
@@ -105,7 +107,7 @@ TEST_F(SaveDialogsPointerTest, AParkSavedWithTheSaveDialogComesBackWithTheLoadDi
     ASSERT_EQ(game.GetSaveGameCount(), 1);
     const float cash = game.GetSaveGame(0)->m_fCash;
     const int32_t day = game.GetSaveGame(0)->m_iGameDay;
-    EXPECT_NEAR(cash, 12345.0f, 500.0f);
+    EXPECT_NEAR(cash, 1234567.0f, 500.0f);
     game.ClearSaveGames();
 
     // The park changes after the save.
@@ -114,9 +116,32 @@ TEST_F(SaveDialogsPointerTest, AParkSavedWithTheSaveDialogComesBackWithTheLoadDi
 
     Key(XK_F5);
     ASSERT_TRUE(Gui().IsDialogOpen("LoadGameMenu"));
-    // The saved game's row: its title, its day and cash, and when it was saved.
-    const std::vector<std::pair<int32_t, int32_t>> rowCells{{0, 300}, {279, 106}, {390, 115}};
-    EXPECT_EQ(cellsOf(Gui().FindList(GUIManager::kListBoxType, "LoadListBox"), 0), rowCells);
+    // The saved game's row: its title, its day and cash, and when it was saved, side by side within the list; the
+    // day and the cash written whole.
+    const auto* loadList = dynamic_cast<const ListBox*>(Gui().FindList(GUIManager::kListBoxType, "LoadListBox"));
+    ASSERT_NE(loadList, nullptr);
+    const std::vector<std::pair<int32_t, int32_t>> rowCells = cellsOf(loadList, 0);
+    ASSERT_EQ(rowCells.size(), 3u);
+    for (size_t i = 0; i < rowCells.size(); ++i)
+        EXPECT_LE(rowCells[i].first + rowCells[i].second,
+                  i + 1 < rowCells.size() ? rowCells[i + 1].first : loadList->GetWidth())
+            << "cell " << i;
+    std::u16string info;
+    for (const ListBox::Cell& c : loadList->GetCells())
+        if (c.inUse && c.row == 0 && c.x == rowCells[1].first)
+            info = std::u16string(static_cast<const Text*>(c.widget.get())->GetText().begin(),
+                                  static_cast<const Text*>(c.widget.get())->GetText().end());
+    const std::string dayText = std::to_string(day + 1), cashText = "$" + std::to_string(std::lround(cash));
+    EXPECT_NE(info.find(std::u16string(dayText.begin(), dayText.end())), std::u16string::npos);
+    EXPECT_NE(info.find(std::u16string(cashText.begin(), cashText.end())), std::u16string::npos)
+        << std::string(info.begin(), info.end());
+    // Each list shows as many rows as its box has room for.
+    for (const char* name : {"SaveListBox", "LoadListBox", "LoadInfoBox"})
+    {
+        const auto* box = dynamic_cast<const ListBox*>(Gui().FindList(GUIManager::kListBoxType, name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->GetVisibleRows(), box->GetHeight() / box->GetRowHeight()) << name;
+    }
     // Closed and opened again, the list is filled afresh: the row holds its cells once.
     Key(XK_F5);
     ASSERT_FALSE(Gui().IsDialogOpen("LoadGameMenu"));

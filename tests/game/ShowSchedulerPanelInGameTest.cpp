@@ -131,6 +131,9 @@ TEST_F(ShowSchedulerPanelInGameTest, ClickingTheArenaReachesTrainingWhichQuitsOn
                 letters += (asked.At(x + i, y) & 0x00E0E0E0u) == 0x00E0E0E0u ? 1 : 0;
         EXPECT_GT(letters, 40) << "the quit question's button at " << x << " is not drawn";
     }
+    // Between the buttons, over the pool where the trained animal stands, the question's own sand shows: the animal
+    // does not show through it.
+    EXPECT_TRUE(gametest::NearRgb(asked.At(400, 300), gametest::kPanelSand, 12)) << std::hex << asked.At(400, 300);
     const int state = mode->GetGame()->GetState();
 
     // Resume (the box at 250, 230; the button at 170, 60 to 260, 84): training goes on.
@@ -253,7 +256,7 @@ TEST_F(ShowSchedulerPanelInGameTest, TheSchedulersRowsReadAndTheRowAClickSelects
         {
             const auto* row = dynamic_cast<const ContainerWidget*>(group->GetItem(i));
             ASSERT_NE(row, nullptr);
-            std::vector<std::pair<GuiRect, std::string>> boxes;
+            std::vector<std::pair<GuiRect, std::string>> boxes, places;
             for (const Widget* child : row->GetChildren())
                 if (child->GetType() == WT_TEXT)
                 {
@@ -270,7 +273,12 @@ TEST_F(ShowSchedulerPanelInGameTest, TheSchedulersRowsReadAndTheRowAClickSelects
                     for (const auto& [other, otherWords] : boxes)
                         EXPECT_FALSE(Overlap(box, other)) << group->GetName() << " row " << i << ": \"" << words
                                                           << "\" is written over \"" << otherWords << "\"";
+                    // Nor do the texts' own boxes lie over each other: a longer text keeps within its own.
+                    for (const auto& [other, otherWords] : places)
+                        EXPECT_FALSE(Overlap(place, other)) << group->GetName() << " row " << i << ": \"" << words
+                                                            << "\"'s box lies over \"" << otherWords << "\"'s";
                     boxes.emplace_back(box, words);
+                    places.emplace_back(place, words);
                     ++texts;
                 }
         }

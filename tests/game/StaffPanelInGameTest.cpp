@@ -4,6 +4,7 @@
 #include "engine/render/GraphicsManager.h"
 #include "gui/GuiCommands.h"
 #include "park/CleanerObject.h"
+#include "park/StaffObject.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/PointerGameTest.h"
 #include "world/ObjectKinds.h"
@@ -20,7 +21,7 @@ namespace
 
 // The panel's place on the screen.
 constexpr int kPanelLeft = 10;
-constexpr int kPanelTop = 336;
+constexpr int kPanelTop = 294;
 
 class StaffPanelInGameTest : public gametest::PointerGameTest
 {
@@ -72,23 +73,23 @@ TEST_F(StaffPanelInGameTest, AClickedCleanersPanelShowsItTakesItsJobsAndDismisse
     const gametest::Frame frame = harness.Screenshot();
     ASSERT_FALSE(frame.pixels.empty());
     gametest::GameHarness::Keep(frame, "staff-panel");
-    EXPECT_TRUE(gametest::NearRgb(frame.At(kPanelLeft + 150, kPanelTop + 176), gametest::kPanelSand, 12));
+    EXPECT_TRUE(gametest::NearRgb(frame.At(kPanelLeft + 250, kPanelTop + 242), gametest::kPanelSand, 12));
     for (const int row : {6, 28})
     {
         EXPECT_GT(gametest::PanelTextPixels(frame, kPanelLeft, kPanelTop, row), 40)
             << "row " << row << " is not written";
     }
 
-    // The litter box (10, 116 to 24, 130) takes sweeping off its jobs, and on again.
+    // The litter box (10, 130 to 24, 144) takes sweeping off its jobs, and on again.
     ASSERT_EQ(Value(cleaner, "CLEANER_LITTER"), u"1");
-    ClickPanel(17, 123);
+    ClickPanel(17, 137);
     EXPECT_EQ(Value(cleaner, "CLEANER_LITTER"), u"0");
-    ClickPanel(17, 123);
+    ClickPanel(17, 137);
     EXPECT_EQ(Value(cleaner, "CLEANER_LITTER"), u"1");
 
-    // Dismiss (290, 184 to 330, 208) asks first; Yes (the box at 200, 230; its button at 90, 60 to 180, 84)
+    // Dismiss (290, 230 to 330, 254) asks first; Yes (the box at 200, 230; its button at 90, 60 to 180, 84)
     // dismisses it and closes its panel. Its question, with the cost, fits its box whole.
-    ClickPanel(310, 196);
+    ClickPanel(310, 242);
     ASSERT_EQ(OpenFor("ConfirmDismiss"), static_cast<DialogListener*>(cleaner));
     EXPECT_EQ(CutVariables(), "");
     Click(335, 302);
@@ -144,6 +145,66 @@ TEST_F(StaffPanelInGameTest, HiringPastTheLimitSaysSoInAMessageThatFits)
         Run(3);
         EXPECT_FALSE(Gui().IsDialogOpen("MessageBox"));
     }
+    EXPECT_TRUE(running);
+}
+
+} // namespace
+
+namespace
+{
+
+// A panel of each kind opened in turn opens alone: the one of another kind opened before is closed. Each shows what a
+// day of its staff member costs (the wage is paid every one of the day's 24 hours), the day it was hired and its
+// thoughts, newest first, all within their rows.
+TEST_F(StaffPanelInGameTest, EachKindsPanelOpensAloneWithTheDaysWagesTheHireDayAndTheThoughts)
+{
+    struct Kind
+    {
+        const char* hire;
+        uint8_t kind;
+        const char* dialog;
+    };
+    const Kind kinds[] = {{"HireNewCleaner", OBJECT_CLEANER, "CLEANER_Menu"},
+                          {"HireNewMechanic", OBJECT_MECHANIC, "MECHANIC_Menu"},
+                          {"HireNewZookeeper", OBJECT_ZOOKEEPER, "ZOOKEEPER_Menu"},
+                          {"HireNewCleaner", OBJECT_CLEANER, "CLEANER_Menu"}};
+    g_pWorld->SetPaused(true);
+    for (const Kind& k : kinds)
+    {
+        SCOPED_TRACE(k.dialog);
+        ResolveGuiCommand(GetInGameCommands(), k.hire)(0);
+        Run(2);
+        const std::vector<BaseObject*> staff = g_pObjectManager->GetObjectsOfKind(k.kind);
+        ASSERT_FALSE(staff.empty());
+        auto* member = dynamic_cast<StaffObject*>(staff.back());
+        ASSERT_NE(member, nullptr);
+        member->AddThought(0x400000);
+        member->AddThought(0x200000);
+        member->OnSelected(true, false);
+        Run(3);
+        ASSERT_EQ(OpenFor(k.dialog), static_cast<DialogListener*>(member));
+        for (const Kind& other : kinds)
+        {
+            if (std::string(other.dialog) != k.dialog)
+            {
+                EXPECT_EQ(OpenFor(other.dialog), nullptr) << other.dialog << " is still open beneath";
+            }
+        }
+        Gui().SetDialogObject(member);
+        const std::u16string wage = Value(member, "STAFF_WAGES");
+        const std::string hourly(wage.begin(), wage.end());
+        const std::string day = "$" + std::to_string(24 * std::stoi(hourly));
+        EXPECT_EQ(Written("STAFF_DAY_WAGES_$"), std::u16string(day.begin(), day.end()));
+        EXPECT_EQ(Written("STAFF_HIRED_ON"), Value(member, "STAFF_HIRED_ON"));
+        EXPECT_FALSE(Value(member, "STAFF_HIRED_ON").empty());
+        for (const char* thought : {"STAFF_FEEDBACK_MESS0", "STAFF_FEEDBACK_MESS1"})
+        {
+            EXPECT_FALSE(Value(member, thought).empty()) << thought;
+            EXPECT_EQ(Written(thought), Value(member, thought)) << thought;
+        }
+        EXPECT_EQ(CutVariables(), "");
+    }
+    gametest::GameHarness::Keep(harness.Screenshot(), "staff-panel-thoughts");
     EXPECT_TRUE(running);
 }
 

@@ -364,6 +364,47 @@ TEST_F(ToolModesInGameTest, TheBuildingsPreviewIsASeeThroughCopyOfIt)
                                 << " hides the sand behind it";
 }
 
+// A placement the ground refuses says why on the message band, and the refused cells show red under the pointer
+// through the building's see-through model; the click places nothing and costs nothing, and the tool stays.
+TEST_F(ToolModesInGameTest, ARefusedPlacementSaysWhyAndShowsItsRedCellsUnderThePointer)
+{
+    const std::optional<GridPos> found = LookAtOpenBlock(8);
+    ASSERT_TRUE(found);
+    const GridPos site{found->x + 4, found->y + 4};
+    ASSERT_NO_FATAL_FAILURE(LayPathRowAround(site));
+    Gui().SetSelection(0, BuildingIndex("LAGOON"));
+    Gui().SetMode(5);
+    Settle();
+    MoveToCell(site);
+    ASSERT_EQ(CursorCell(), site);
+    const Frame frame = harness.Screenshot();
+    GameHarness::Keep(frame, "tools-refused-preview");
+    // Red leads at the pointer, on the footpath cell the building's body would stand on.
+    const platform::Vec3 screen = CellOnScreen(site);
+    const uint32_t pixel = frame.At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    const int r = static_cast<int>(pixel >> 16 & 0xFF), g = static_cast<int>(pixel >> 8 & 0xFF),
+              b = static_cast<int>(pixel & 0xFF);
+    EXPECT_TRUE(r > g + 30 && r > b + 30) << "the refused cell under the pointer shows " << r << "," << g << "," << b;
+
+    const float cash = g_pWorld->GetPlayer()->Cash;
+    const uint32_t buildings = g_pObjectManager->GetPoolCount(ObjectManager::POOL_BUILDING);
+    Press(true);
+    Press(false);
+    Run(3);
+    EXPECT_EQ(Gui().GetMode(), 5) << "a refused click keeps the tool";
+    EXPECT_FLOAT_EQ(g_pWorld->GetPlayer()->Cash, cash);
+    EXPECT_EQ(g_pObjectManager->GetPoolCount(ObjectManager::POOL_BUILDING), buildings);
+    EXPECT_EQ(Gui().GetMessageText(), TableText("BM_REFUSED_PATH"));
+    EXPECT_FALSE(Gui().GetMessageText().empty());
+    EXPECT_TRUE(Gui().IsMessageShowing());
+    GameHarness::Keep(harness.Screenshot(), "tools-refused-said");
+    Gui().SetMode(4);
+    Settle();
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        g_pPathTileSet->RemovePathTile({site.x + dx, site.y});
+    EXPECT_TRUE(running);
+}
+
 // A park whose every building slot is taken cannot make the building the tool asks for: the click costs nothing.
 TEST_F(ToolModesInGameTest, ABuildingTheParkHasNoRoomForIsNotPaidFor)
 {
@@ -809,6 +850,22 @@ TEST_F(ToolModesInGameTest, ADragInterruptedInTheMiddleIsDroppedNotCarriedOutAtT
              Settle();
              ASSERT_FALSE(harness.GetGame().IsDeactivated());
              Gui().CloseAllDialogs();
+         }},
+        // The pointer runs onto a panel beside the park and the button is let go there; the pointer then goes back
+        // over the park with no button down.
+        {"the button is let go over a panel",
+         [this]
+         {
+             ASSERT_TRUE(Gui().OpenDialog("BuildPanel", nullptr));
+             Settle();
+             const GuiRect r = Gui().FindItem(WT_DIALOG, "BuildPanel")->GetRect();
+             Move((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+         },
+         [this]
+         {
+             Move(400, 250);
+             Gui().CloseAllDialogs();
+             Settle();
          }},
         // A box the game puts up (a scenario won or lost, a question) takes the pointer until it is closed.
         {"a modal box opens",

@@ -143,48 +143,84 @@ TEST(ToolRulesTest, BuildingPlacementByWhatLiesUnderTheLayout)
         GridPos anchor;
         std::vector<std::string> rows;
         bool valid;
+        PlacementFault fault; // what the player is told
     };
     const std::vector<Case> cases = {
-        {"open ground", true, {2, 2}, {"......", "......", "......", "......", "......", "......"}, true},
+        {"open ground",
+         true,
+         {2, 2},
+         {"......", "......", "......", "......", "......", "......"},
+         true,
+         PlacementFault::NONE},
         {"footpath under a ring cell",
          true,
          {2, 2},
          {"......", ".P....", "......", "......", "......", "......"},
-         true},
-        {"queue under a ring cell", true, {2, 2}, {"......", ".Q....", "......", "......", "......", "......"}, false},
+         true,
+         PlacementFault::NONE},
+        {"queue under a ring cell",
+         true,
+         {2, 2},
+         {"......", ".Q....", "......", "......", "......", "......"},
+         false,
+         PlacementFault::PATH},
         {"footpath under a body cell",
          true,
          {2, 2},
          {"......", "......", "..P...", "......", "......", "......"},
-         false},
+         false,
+         PlacementFault::PATH},
         {"scenery ground under a ring cell",
          true,
          {2, 2},
          {"......", "....S.", "......", "......", "......", "......"},
-         false},
+         false,
+         PlacementFault::BLOCKED},
         {"a building under a body cell",
          true,
          {2, 2},
          {"......", "......", "......", "...H..", "......", "......"},
-         false},
+         false,
+         PlacementFault::BLOCKED},
         {"no grid ground under a body cell",
          true,
          {2, 2},
          {"......", "......", "......", "...W..", "......", "......"},
-         false},
-        {"a bin under a ring cell", true, {2, 2}, {"......", "......", "......", "......", "....B.", "......"}, false},
-        {"a bin under a body cell", true, {2, 2}, {"......", "......", "..B...", "......", "......", "......"}, false},
-        {"ring off the map, ring words empty", false, {0, 0}, {"..", ".."}, true},
-        {"ring off the map, ring laid out", true, {0, 0}, {"..", ".."}, false},
-        {"empty ring words over queue path", false, {1, 1}, {"QQQQ", "Q..Q", "Q..Q", "QQQQ"}, true},
+         false,
+         PlacementFault::NOT_LAND},
+        {"a bin under a ring cell",
+         true,
+         {2, 2},
+         {"......", "......", "......", "......", "....B.", "......"},
+         false,
+         PlacementFault::BIN},
+        {"a bin under a body cell",
+         true,
+         {2, 2},
+         {"......", "......", "..B...", "......", "......", "......"},
+         false,
+         PlacementFault::BIN},
+        {"ring off the map, ring words empty", false, {0, 0}, {"..", ".."}, true, PlacementFault::NONE},
+        {"ring off the map, ring laid out", true, {0, 0}, {"..", ".."}, false, PlacementFault::OFF_MAP},
+        {"empty ring words over queue path",
+         false,
+         {1, 1},
+         {"QQQQ", "Q..Q", "Q..Q", "QQQQ"},
+         true,
+         PlacementFault::NONE},
     };
     for (const Case& c : cases)
     {
         const auto grid = SquareLayout(c.ring);
         const TextCells cells(c.rows);
         for (int32_t rotation = 0; rotation < 4; ++rotation)
-            EXPECT_EQ(CheckBuildingPlacement(cells, *grid, c.anchor, rotation, nullptr), c.valid)
+        {
+            PlacementFault fault = PlacementFault::NONE;
+            EXPECT_EQ(CheckBuildingPlacement(cells, *grid, c.anchor, rotation, nullptr, &fault), c.valid)
                 << c.what << ", rotation " << rotation;
+            EXPECT_EQ(fault, c.fault) << c.what << ", rotation " << rotation;
+            EXPECT_EQ(PlacementFaultText(fault) != nullptr, !c.valid) << c.what;
+        }
     }
 }
 

@@ -362,7 +362,8 @@ TEST_F(GUIManagerTest, DialogsPaintTheirLayersAndASlotRedrawsOnlyWhatItShows)
         int32_t value;
         bool browserDirty, otherDirty;
     };
-    const Case cases[] = {{6, 0, false, false}, {6, 5, true, false}, {10, 3, false, false}, {3, 4, true, true}};
+    const Case cases[] = {{6, 0, false, false}, {6, 5, true, false}, {10, 3, false, false}, {3, 4, true, true},
+                          {3, 4, false, false}, {13, 2, true, true}, {13, 2, false, false}};
     for (const Case& c : cases)
     {
         gui->DrawDialogs();

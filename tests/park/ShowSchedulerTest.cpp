@@ -203,9 +203,9 @@ TEST_F(Shows, FillThePanelsListsWithTheirRows)
                     std::vector<int32_t>(hop.items[3].rect, hop.items[3].rect + 4),
                     std::vector<int32_t>(hop.items[4].rect, hop.items[4].rect + 4), hop.items[0].colour,
                     Available().selected),
-              tuple(std::vector<int32_t>{0, 0, 232, 58}, std::vector<int32_t>{56, 2, 216, 17},
-                    std::vector<int32_t>{56, 15, 216, 45}, std::vector<int32_t>{56, 42, 136, 57},
-                    std::vector<int32_t>{140, 42, 216, 57}, std::vector<int32_t>{4, 5, 232, 58}, 0xFF000000u, 0));
+              tuple(std::vector<int32_t>{0, 0, 232, 62}, std::vector<int32_t>{56, 1, 216, 16},
+                    std::vector<int32_t>{56, 16, 216, 46}, std::vector<int32_t>{56, 46, 136, 61},
+                    std::vector<int32_t>{140, 46, 216, 61}, std::vector<int32_t>{4, 5, 232, 58}, 0xFF000000u, 0));
     // The programme: the number sprite's frame i, the title and the score's grade, black from 0.5 up, else red.
     const struct
     {
@@ -225,8 +225,8 @@ TEST_F(Shows, FillThePanelsListsWithTheirRows)
                         row.items[1].textId, rect(row.items[1].rect), row.items[2].textId, row.items[2].colour,
                         rect(row.items[2].rect)),
                   tuple(std::vector<int32_t>{0, 0, 243, 29}, "UIS_SS_Numbers", i, std::vector<int32_t>{3, 3, 243, 29},
-                        rows[i].title, std::vector<int32_t>{36, 7, 180, 22}, rows[i].grade, rows[i].colour,
-                        std::vector<int32_t>{118, 7, 228, 22}))
+                        rows[i].title, std::vector<int32_t>{36, 7, 136, 22}, rows[i].grade, rows[i].colour,
+                        std::vector<int32_t>{140, 7, 240, 22}))
             << i;
     }
     // The score grades at their edges.

@@ -184,7 +184,8 @@ TEST(StaffMoney, EachHourPaysTheWageAndDismissalTenHours)
     EXPECT_FLOAT_EQ(park.world->m_fCostsToday, 6.0f);
     EXPECT_EQ(Keyword(*cleaner, "STAFF_WAGES"), u"6");
     EXPECT_EQ(Keyword(*cleaner, "STAFF_WAGES_PER_HOUR"), u"6");
-    EXPECT_EQ(Keyword(*cleaner, "STAFF_DAY_WAGES_$"), u"$60");
+    // A day is 24 paid hours.
+    EXPECT_EQ(Keyword(*cleaner, "STAFF_DAY_WAGES_$"), u"$144");
     // The table's text is a format: only its number is filled in, the %s it should not hold stays as it is.
     EXPECT_EQ(Keyword(*cleaner, "STAFF_DISMISS_CONFIRM"), u"Pay $60? %s");
     EXPECT_EQ(Keyword(*cleaner, "STAFF_HIRED_ON"), u"Day 1");
@@ -976,7 +977,7 @@ TEST(StaffPanel, LargeFiguresShowInFull)
     EXPECT_EQ(Keyword(*cleaner, "STAFF_ENERGY_PERCENT"), u"-2500000000%");
     cleaner->SetEnergy(1.0f);
 
-    // A saved wage of 300 million an hour: ten hours of it are 3 billion.
+    // A saved wage of 300 million an hour: a day of it is 7.2 billion.
     const savebytes::Bytes good = savebytes::Saved([&](SerialStream& s) { cleaner->Dump(s); });
     const uint8_t homeThenWage[] = {0xFF, 0xFF, 0xFF, 0xFF, 11, 6, 0, 0, 0};
     const auto at = std::search(good.begin(), good.end(), std::begin(homeThenWage), std::end(homeThenWage));
@@ -986,10 +987,10 @@ TEST(StaffPanel, LargeFiguresShowInFull)
     {
         int32_t wage;
         const char16_t* hour;
-        const char16_t* tenHours;
+        const char16_t* day;
     } cases[] = {
-        {300000000, u"300000000", u"$3000000000"},
-        {std::numeric_limits<int32_t>::max(), u"2147483647", u"$21474836470"},
+        {300000000, u"300000000", u"$7200000000"},
+        {std::numeric_limits<int32_t>::max(), u"2147483647", u"$51539607528"},
     };
     for (const auto& c : cases)
     {
@@ -999,7 +1000,7 @@ TEST(StaffPanel, LargeFiguresShowInFull)
         CleanerObject* other = park.Cleaner();
         ASSERT_TRUE(savebytes::LoadFrom(record, [&](SerialStream& s) { return other->Load(s); })) << c.wage;
         EXPECT_EQ(Keyword(*other, "STAFF_WAGES"), c.hour) << c.wage;
-        EXPECT_EQ(Keyword(*other, "STAFF_DAY_WAGES_$"), c.tenHours) << c.wage;
+        EXPECT_EQ(Keyword(*other, "STAFF_DAY_WAGES_$"), c.day) << c.wage;
     }
 }
 
