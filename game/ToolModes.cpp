@@ -1077,6 +1077,9 @@ bool SceneryDozerMode::Clear(const GridPos& cell, bool single)
             player->Cash += 5.0f;
         FloatCost(cell, 5, kRefundColour, 1.0f, true);
         TellBuildings(queue ? MT_QUEUE_REMOVED : MT_PATH_REMOVED, cell);
+        // Rails the bulldozer leaves on the cell (a kind it may not take) go with their path; the paths around
+        // get rails on the edges the removed cell opened.
+        g_pPathTileSet->RemoveRails(cell);
         g_pPathTileSet->AddRails(cell);
         return true;
     };
