@@ -861,7 +861,8 @@ void SceneryBrushMode::TakeCategory(int32_t category)
         for (uint32_t i = 0; i < g_pWorldParams->GetSceneryCount() && m_Candidates.size() < kMaxCandidates; ++i)
         {
             const SceneryInfo& info = g_pWorldParams->GetSceneryInfo(static_cast<int32_t>(i));
-            if (info.iCategory == category && info.bVegFlag)
+            // Only what the scenery panel may offer: a type the park has not researched yet is not scattered.
+            if (info.iCategory == category && info.bVegFlag && info.bActive)
                 m_Candidates.push_back(&info);
         }
     m_fDensity = category == 4 ? 0.2f : 1.0f;

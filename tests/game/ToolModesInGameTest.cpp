@@ -78,6 +78,13 @@ int32_t SceneryIndex(const char* keyword)
     return -1;
 }
 
+// The sample park starts without tulips, the one plant the brush may scatter: they are made available as their
+// research item does once it is done.
+void ResearchTulips()
+{
+    g_pWorldParams->GetSceneryInfo(SceneryIndex("TULIPS")).bActive = true;
+}
+
 int32_t BuildingIndex(const char* keyword)
 {
     for (uint32_t i = 0; i < g_pWorldParams->GetBuildingCount(); ++i)
@@ -524,11 +531,31 @@ TEST_F(ToolModesInGameTest, TheBrushScattersPlantsOverADraggedRectangleAndCharge
             n += std::string(o->GetName()) == "TULIPS" ? 1 : 0;
         return n;
     };
+    const GridPos from{corner.x + 1, corner.y + 1}, to{corner.x + 3, corner.y + 3};
+    // While the park has not researched tulips (the sample park starts without them), the scenery panel does not
+    // offer them, and neither does the brush: a drag scatters nothing and costs nothing.
+    SceneryInfo& tulips = g_pWorldParams->GetSceneryInfo(SceneryIndex("TULIPS"));
+    ASSERT_FALSE(tulips.bActive) << "the sample park has researched tulips";
+    Gui().SetSelection(14, 2);
+    Gui().SetMode(10);
+    Settle();
+    const float unresearched = g_pWorld->GetPlayer()->Cash;
+    MoveToCell(from);
+    Press(true);
+    MoveToCell(to);
+    Press(false);
+    harness.RunFrames(3);
+    EXPECT_FLOAT_EQ(g_pWorld->GetPlayer()->Cash, unresearched);
+    EXPECT_EQ(tulipsAt(from) + tulipsAt(to), 0);
+    Gui().SetMode(4);
+    Settle();
+    // Researched, they are scattered.
+    ResearchTulips();
+
     Gui().SetSelection(14, 2);
     Gui().SetMode(10);
     Settle();
     const float cash = g_pWorld->GetPlayer()->Cash;
-    const GridPos from{corner.x + 1, corner.y + 1}, to{corner.x + 3, corner.y + 3};
     MoveToCell(from);
     Press(true);
     MoveToCell(to);
@@ -1065,6 +1092,7 @@ TEST_F(ToolModesInGameTest, TheBrushChosenLastIsTheOneThatScatters)
     const std::optional<GridPos> found = LookAtOpenBlock(kBlock);
     ASSERT_TRUE(found);
     g_pWorld->GetPlayer()->Cash = 10000.0f;
+    ResearchTulips();
     // As a brush thumbnail does: the category chosen, then the brush tool asked for.
     Gui().SetSelection(14, kTrees);
     Gui().SetMode(10);
@@ -1112,6 +1140,7 @@ TEST_F(ToolModesInGameTest, AParkLoadedInTheMiddleOfABrushDragKeepsItsSavedCash)
             entry = i;
     ASSERT_GE(entry, 0);
 
+    ResearchTulips();
     Gui().SetSelection(14, 2);
     Gui().SetMode(10);
     Settle();
