@@ -16,6 +16,7 @@
 #include "gui/SpriteManager.h"
 #include "gui/Text.h"
 #include "park/ParkLayer.h"
+#include "platform/Random.h"
 #include "platform/Strings.h"
 #include "platform/WideText.h"
 #include "world/CameraManager.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
@@ -55,7 +57,11 @@ void Screen::LoadOwnScript()
 
 // ---- the park
 
-WorldTestScreen::WorldTestScreen(Game& game, const char* name) : Screen(game, name) {}
+WorldTestScreen::WorldTestScreen(Game& game, const char* name) : Screen(game, name)
+{
+    // Each run of the program plays its own parks: the game's generator starts from the clock.
+    platform::SRand(static_cast<unsigned int>(std::time(nullptr)));
+}
 
 WorldTestScreen::~WorldTestScreen()
 {

@@ -692,7 +692,12 @@ void TrainingMode::Enter()
         sounds = TrainingSoundInfo{};
     m_Sounds = SoundNames(sounds);
     if (g_pSoundEventManager)
+    {
+        // The park's own sounds give way to the arena's: the crowd and the buildings' loops fade out while it runs
+        // (the music is paused, so nothing else would silence a loop near the camera).
         g_pSoundEventManager->SetCrowdMuted(true);
+        g_pSoundEventManager->SetObjectSoundsSuspended(true);
+    }
     if (g_pSoundManager)
     {
         m_bStreamWasPaused = g_pSoundManager->IsStreamPaused();
@@ -749,7 +754,10 @@ void TrainingMode::Exit()
 void TrainingMode::StopSamples()
 {
     if (g_pSoundEventManager)
+    {
         g_pSoundEventManager->SetCrowdMuted(false);
+        g_pSoundEventManager->SetObjectSoundsSuspended(false);
+    }
     if (!g_pSoundManager)
         return;
     if (!m_bStreamWasPaused)

@@ -885,7 +885,8 @@ void SceneryBrushMode::TakeCategory(int32_t category)
         for (uint32_t i = 0; i < g_pWorldParams->GetSceneryCount() && m_Candidates.size() < kMaxCandidates; ++i)
         {
             const SceneryInfo& info = g_pWorldParams->GetSceneryInfo(static_cast<int32_t>(i));
-            if (info.iCategory == category && info.bVegFlag)
+            // Only what the scenery panel may offer: a type the park has not researched yet is not scattered.
+            if (info.iCategory == category && info.bVegFlag && info.bActive)
                 m_Candidates.push_back(&info);
         }
     m_fDensity = category == 4 ? 0.2f : 1.0f;
@@ -1101,6 +1102,9 @@ bool SceneryDozerMode::Clear(const GridPos& cell, bool single)
             player->Cash += 5.0f;
         FloatCost(cell, 5, kRefundColour, 1.0f, true);
         TellBuildings(queue ? MT_QUEUE_REMOVED : MT_PATH_REMOVED, cell);
+        // Rails the bulldozer leaves on the cell (a kind it may not take) go with their path; the paths around
+        // get rails on the edges the removed cell opened.
+        g_pPathTileSet->RemoveRails(cell);
         g_pPathTileSet->AddRails(cell);
         return true;
     };

@@ -13,6 +13,7 @@
 #include "park/BuildingObject.h"
 #include "park/Money.h"
 #include "park/ParkGui.h"
+#include "park/ParkViews.h"
 #include "platform/Random.h"
 #include "scripts/ObjectScript.h"
 #include "scripts/ObjectStates.h"
@@ -656,7 +657,7 @@ bool AnimalObject::Render()
 
 // ---------------------------------------------------------------- the panel, the home, selling
 
-void AnimalObject::OnSelected(bool selected, bool /*lookAt*/)
+void AnimalObject::OnSelected(bool selected, bool lookAt)
 {
     if (!selected)
     {
@@ -672,13 +673,19 @@ void AnimalObject::OnSelected(bool selected, bool /*lookAt*/)
         m_SelectLevel = 0;
         return;
     }
-    // Pointed at first or not, one animal's panel is open at a time. (Looking at the animal comes with the
-    // camera's commands.)
+    // Pointed at first or not, one animal's panel is open at a time; chosen without being pointed at (from a list,
+    // a ticker, the panel's own buttons) the camera turns to it when asked.
+    const bool wasClosed = m_SelectLevel == 0;
     if (g_pObjectManager)
         g_pObjectManager->ClosePanelsOfKind(OBJECT_ANIMAL);
     if (gui)
         gui->OpenDialog(kPanel, this);
     m_SelectLevel = 2;
+    if (wasClosed && lookAt)
+    {
+        if (ParkViews* views = GetParkViews())
+            views->LookAt(m_WorldXYZ);
+    }
 }
 
 void AnimalObject::ClosePanel()

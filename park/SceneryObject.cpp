@@ -345,6 +345,7 @@ void Scenery::Demolished()
 
 void Scenery::Demolish()
 {
+    m_bDemolishAsked = true;
     MessageRecord record;
     record.dwSender = kPlayerDemolishID;
     record.dwReciever = m_dwID;

@@ -50,6 +50,8 @@ public:
     bool IsRailPiece() const override;
     // The item demolishes itself (a message the pause never holds back).
     void Demolish() override;
+    // From the demolition asked for on: the message that carries it out may still be on its way.
+    bool IsBeingDemolished() const override { return m_bDemolishAsked || m_bWaitingForDeath; }
     void GetVariable(const char* keyword, platform::WString& text) override;
 
     // ---- the creation request (kind 1): the owner
@@ -119,4 +121,5 @@ private:
     bool m_bRegistered = false;
     // The footprint has been turned to the item's direction (at its start; a saved item's is saved turned).
     bool m_bTurned = false;
+    bool m_bDemolishAsked = false;
 };

@@ -107,6 +107,8 @@ public:
     virtual bool IsRailPiece() const;
     // Has the object demolish itself (scenery does; other objects ignore it).
     virtual void Demolish();
+    // True once the object is on its way out: asked to demolish itself, or waiting to be removed.
+    virtual bool IsBeingDemolished() const { return m_bWaitingForDeath; }
     // Writes where the object's sounds come from (scene units) into `position`; an object that makes no sound of
     // its own writes nothing (buildings write their position).
     virtual void GetSoundPosition(platform::Vec3& position);

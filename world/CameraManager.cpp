@@ -267,9 +267,19 @@ bool CameraManager::Load(SerialStream& stream)
         good = camera->Load(stream) && good;
     if (!good)
     {
-        GetLogger()->Report(0, "CameraManager::Load - the saved cameras are cut short or not numbers");
+        GetLogger()->Report(0, "CameraManager::Load - the saved cameras are cut short");
         return false;
     }
+    // A view saved far outside the park would show nothing, and neither the radar nor the keys could bring some
+    // cameras back from there: each camera is brought within reach of the park's ground.
+    const float minX = WorldMap::kOrigin, minZ = WorldMap::kOrigin;
+    const float maxX = g_pWorldMap ? g_pWorldMap->GetSceneMaxX() : minX;
+    const float maxZ = g_pWorldMap ? g_pWorldMap->GetSceneMaxZ() : minZ;
+    bool within = true;
+    for (const std::unique_ptr<GameCamera>& camera : m_Cameras)
+        within = camera->BringWithinReach(minX, minZ, maxX, maxZ) && within;
+    if (!within)
+        GetLogger()->Report(0, "CameraManager::Load - a saved camera stood far outside the park: it is brought back");
     if (!IsCameraType(type))
     {
         GetLogger()->Report(0, "CameraManager::Load - saved camera type %d is no camera: the tracking camera is used",

@@ -59,8 +59,10 @@ public:
     // The current type, then every camera's record in type order.
     void Dump(SerialStream& stream);
     // Reads what Dump wrote. A saved type outside 0 to 4 is reported and the tracking camera taken instead; the
-    // camera of the loaded type becomes current as it was saved, without taking the view over. False, with the
-    // current camera kept, when the stream fails (each camera takes its record only when it was read whole).
+    // camera of the loaded type becomes current as it was saved, without taking the view over. Every camera is
+    // brought within reach of the park's ground (GameCamera::BringWithinReach), with a report when one stood beyond
+    // it. False, with the current camera kept, when the stream fails (each camera takes its record only when it was
+    // read whole); a camera's values, whatever they are, never refuse the park.
     bool Load(SerialStream& stream);
 
     // The current camera's eye and look-at point, in scene units.

@@ -2,12 +2,14 @@
 #include "world/GameCamera.h"
 
 #include "engine/core/GameInput.h"
+#include "engine/core/Logger.h"
 #include "engine/core/MouseState.h"
 #include "engine/core/SerialStream.h"
 #include "engine/render/GraphicsManager.h"
 #include "world/CameraManager.h"
 #include "world/GameShell.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -42,15 +44,21 @@ public:
     int32_t GetScreenHeight() const override { return static_cast<int32_t>(g_GraphicsManager.GetSettings().m_uHeight); }
 };
 
-// No camera value of a park comes near this: the scene spans a few thousand units, and a heading that large is
-// a million radians of turning. Beyond it a turn or a step no longer changes the value, and a difference of two
-// such values is no number: the view would be stuck outside the park for good.
-constexpr float kMaxCameraValue = 1.0e6f;
-
-// Reads one float; false when the stream failed or the value is not a finite number within the bound above.
-bool ReadFinite(SerialStream& stream, float* out)
+// Reads one float; false when the stream failed or the value is not a finite number (the value is read either way).
+bool ReadFinite(SerialStream& stream, float* out, bool* finite)
 {
-    return stream.ReadFloat(out) && std::isfinite(*out) && std::fabs(*out) <= kMaxCameraValue;
+    if (!stream.ReadFloat(out))
+        return false;
+    *finite = *finite && std::isfinite(*out);
+    return true;
+}
+
+// The value moved into [low, high].
+float Within(float value, float low, float high, bool* moved)
+{
+    const float kept = std::clamp(value, low, high);
+    *moved = *moved || kept != value;
+    return kept;
 }
 
 } // namespace
@@ -97,11 +105,17 @@ bool GameCamera::Load(SerialStream& stream)
 {
     // Sixteen values in the order Dump writes them; all are read before any is taken.
     float v[16] = {};
-    bool good = true;
+    bool read = true, finite = true;
     for (float& value : v)
-        good = ReadFinite(stream, &value) && good;
-    if (!good)
+        read = ReadFinite(stream, &value, &finite) && read;
+    if (!read)
         return false;
+    if (!finite)
+    {
+        // A view that is no numbers is no view: the camera keeps the one it has, and the park is loaded all the same.
+        GetLogger()->Report(0, "GameCamera::Load - a saved camera's values are not numbers: it keeps its own view");
+        return true;
+    }
     m_DestEyePos = {v[0], v[1], v[2]};
     m_DestLookAtPos = {v[3], v[4], v[5]};
     m_CurrentLookAtPos = {v[6], v[7], v[8]};
@@ -112,6 +126,34 @@ bool GameCamera::Load(SerialStream& stream)
     m_Distance = v[15];
     KeepFiniteView();
     return true;
+}
+
+bool GameCamera::BringWithinReach(float minX, float minZ, float maxX, float maxZ)
+{
+    bool moved = false;
+    const auto point = [&](const platform::Vec3& p) -> platform::Vec3
+    {
+        return {Within(p.x, minX - kParkReach, maxX + kParkReach, &moved), Within(p.y, -kParkReach, kParkReach, &moved),
+                Within(p.z, minZ - kParkReach, maxZ + kParkReach, &moved)};
+    };
+    SetPositionVec(point(GetPosition()));
+    m_CurrentLookAtPos = point(m_CurrentLookAtPos);
+    m_DestEyePos = point(m_DestEyePos);
+    m_DestLookAtPos = point(m_DestLookAtPos);
+    m_TargetDistance = Within(m_TargetDistance, 0.0f, kParkReach, &moved);
+    m_Distance = Within(m_Distance, 0.0f, kParkReach, &moved);
+    // An angle of a great many turns no longer turns by a step: it is taken back into the first turn, pointing the
+    // same way.
+    for (float* angle : {&camxangle, &camyangle})
+    {
+        if (std::fabs(*angle) > kMaxAngle)
+        {
+            *angle = static_cast<float>(std::remainder(static_cast<double>(*angle), 2.0 * 3.14159265358979323846));
+            moved = true;
+        }
+    }
+    KeepFiniteView();
+    return !moved;
 }
 
 void GameCamera::SetDestEyePos(float x, float y, float z)

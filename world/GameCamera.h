@@ -78,9 +78,19 @@ public:
     bool Render() override;
     // The destinations, the look-at point, the eye, the target distance, the angles and the distance, as floats.
     void Dump(SerialStream& stream) override;
+    // How far a camera may stand outside the park's ground, and above or below it, and how long its distances may
+    // be (scene units): beyond what any camera goes, and well within the far plane, so the park stays in view.
+    static constexpr float kParkReach = 1000.0f;
+    // An angle beyond this many radians is taken back into the first turn.
+    static constexpr float kMaxAngle = 1.0e4f;
+
     // Reads what Dump wrote; the eye is placed through SetPosition. False, with nothing changed, when the stream
-    // fails or a value is not a finite number or lies beyond a million (far outside any park).
+    // fails; values that are not all finite numbers are reported and leave the camera as it was.
     bool Load(SerialStream& stream) override;
+    // Brings the view within reach of the park's ground (x from minX to maxX, z from minZ to maxZ): each point
+    // beyond kParkReach of it is moved to that edge, the distances are kept between 0 and kParkReach, and an angle
+    // past kMaxAngle is taken back into the first turn. False when anything was moved.
+    bool BringWithinReach(float minX, float minZ, float maxX, float maxZ);
 
     // Sets the type and the camera's own starting values.
     virtual void Reset() = 0;

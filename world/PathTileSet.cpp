@@ -529,9 +529,10 @@ void PathTileSet::RemoveRails(const GridPos& pos)
 {
     if (!g_pWorldMap)
         return;
-    for (int32_t direction = 0; direction < 8; ++direction)
+    // The cell itself too (direction 8): rails left on a cell whose path is gone stand across nothing.
+    for (int32_t direction = 0; direction < 9; ++direction)
     {
-        const GridPos around = WorldMap::GetNeighbourPos(pos, direction);
+        const GridPos around = direction < 8 ? WorldMap::GetNeighbourPos(pos, direction) : pos;
         if (!g_pWorldMap->IsValidGridPos(around))
             continue;
         uint8_t edges[4];
@@ -540,7 +541,7 @@ void PathTileSet::RemoveRails(const GridPos& pos)
         const std::vector<BaseObject*> objects = g_pWorldMap->GetObjectsAt(around);
         for (BaseObject* object : objects)
         {
-            if (object->GetType() != OBJECT_SCENERY || !object->IsRailPiece())
+            if (object->GetType() != OBJECT_SCENERY || !object->IsRailPiece() || object->IsBeingDemolished())
                 continue;
             const int32_t side = object->GetDirection();
             if (side >= 0 && side < 4 && edges[side] == 0)
@@ -562,7 +563,8 @@ void PathTileSet::AddRails(const GridPos& pos)
         const BaseObject* rail = nullptr;
         for (const BaseObject* object : objects)
         {
-            if (object->GetType() == OBJECT_SCENERY && object->IsRailPiece())
+            // A rail already on its way out (the bulldozer took it a moment ago) no longer rails the cell.
+            if (object->GetType() == OBJECT_SCENERY && object->IsRailPiece() && !object->IsBeingDemolished())
             {
                 rail = object;
                 break;
@@ -575,8 +577,8 @@ void PathTileSet::AddRails(const GridPos& pos)
         for (const BaseObject* object : objects)
         {
             const int32_t side = object->GetDirection();
-            if (object->GetType() == OBJECT_SCENERY && object->IsRailPiece() && name == object->GetName() &&
-                side >= 0 && side < 4)
+            if (object->GetType() == OBJECT_SCENERY && object->IsRailPiece() && !object->IsBeingDemolished() &&
+                name == object->GetName() && side >= 0 && side < 4)
                 held[side] = true;
         }
         uint8_t edges[4];

@@ -56,11 +56,12 @@ public:
 
     // True when the cell is queue path and one of its joining openings leads to the other cell.
     bool IsQueueOpenTowards(const GridPos& pos, const GridPos& other) const;
-    // Whether the path reaches each of the cell's four sides; zeros unless it is footpath not under a building.
+    // Whether each of the cell's four sides is a path edge (the path's border, where rails stand); zeros unless
+    // it is footpath not under a building.
     void GetPathEdges(const GridPos& pos, uint8_t out[4]) const;
-    // Demolishes rail pieces around the cell that stand on a side the path no longer reaches.
+    // Demolishes rail pieces on the cell and around it that stand on a side that is no longer a path edge.
     void RemoveRails(const GridPos& pos);
-    // Asks the park to add rail pieces around the cell on the sides the path reaches that have none.
+    // Asks the park to add rail pieces around the cell, on each railed cell's path edges that have none.
     void AddRails(const GridPos& pos);
 
     // Recomputes the tile of a footpath cell and the shape of a queue cell (exposed for the queue tracer).

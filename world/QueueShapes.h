@@ -47,7 +47,8 @@ inline bool IsOpen(uint8_t openings, int32_t side)
     return side >= 0 && side < 4 && (openings >> side & 1u) != 0;
 }
 
-// The sides (bit i for side i) a footpath tile's path reaches; a tile not listed reaches none.
+// The sides (bit i for side i) where a footpath tile's path has its border, the edges rails stand on; a tile not
+// listed has none.
 inline uint8_t PathEdges(uint32_t tile)
 {
     // Bytes per side 0..3 of the listed tiles, packed as bits.

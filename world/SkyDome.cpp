@@ -370,7 +370,9 @@ void SkyDome::Render()
     GraphicsManager& gm = g_GraphicsManager;
     const Vec3 eye = gm.GetEyePosition();
 
-    // The dome round the eye, its colours alone, beyond the fog; the fog is sent again afterwards.
+    // The dome round the eye and the sun's flare on it, their colours alone, beyond the fog (the flare stands well
+    // inside the fog's start at dusk: fogged, its dark square would take the fog's colour); the fog is sent again
+    // afterwards.
     for (size_t i = 0; i < m_Vertices.size(); ++i)
     {
         const Vertex& v = m_Vertices[i];
@@ -379,12 +381,11 @@ void SkyDome::Render()
     gm.ApplyFogScale(kUnfogged);
     gm.DrawTexturedPolysAt(m_DrawVertices.data(), static_cast<uint32_t>(m_DrawVertices.size()), m_Indices.data(),
                            static_cast<uint32_t>(m_Indices.size()), -1, -1, eye, kDomeMaterial);
-    gm.SetFog(-1.0f, 0.0f, 0);
-
     m_bFlareShown = FlareFor(m_SunDirection.y) && m_uFlareTexture != 0;
     if (m_bFlareShown)
         gm.DrawBillboard(eye + m_SunDirection * kFlareDistance, m_fFlareSize, m_uFlareColour,
                          static_cast<int32_t>(m_uFlareTexture), kFlareMaterial);
+    gm.SetFog(-1.0f, 0.0f, 0);
 
     if (m_bEnabled && m_uCloudModel != 0)
         gm.DrawModel(m_uCloudModel, 0, m_Centre, {0.0f, 0.0f, 0.0f}, SceneObject::kDefaultBoneMask, nullptr, 0, 0);

@@ -123,9 +123,11 @@ void WriteWaveRecord(const WaveRecord& record, uint8_t* bytes)
 
 void BuildWaveformTables()
 {
-    platform::SRand(kNoiseSeed);
+    // The noise is the runtime sequence from its own seed, drawn from a generator of its own: a new device (a
+    // change of screen mode in the middle of a park) does not start the game's sequence over.
+    platform::RandomGenerator random(kNoiseSeed);
     for (int i = 0; i < kNoiseDiscards; ++i)
-        platform::Rand();
+        random.Next();
 
     for (uint32_t i = 0; i < kWaveTableSize; ++i)
     {
@@ -137,7 +139,7 @@ void BuildWaveformTables()
             v = 2.0f - v;
         s_triangle[i] = v;
         s_square[i] = i < kWaveTableSize / 2 ? -1.0f : 1.0f;
-        s_noise[i] = float(platform::Rand()) * 6.103702e-5f - 1.0f;
+        s_noise[i] = float(random.Next()) * 6.103702e-5f - 1.0f;
     }
 
     s_tables[WAVE_SINE] = s_sine;

@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/Program.h"
 #include "platform/Paths.h"
+#include "platform/Random.h"
 #include "world/CameraManager.h"
 #include "world/GameCamera.h"
 #include "world/ObjectManager.h"
@@ -173,6 +174,8 @@ bool GameHarness::Start(std::string* why)
         Stop();
         return false;
     }
+    // The park screen started the game's generator from the clock; a test plays the same park every run.
+    platform::SRand(kRandomSeed);
     return true;
 }
 

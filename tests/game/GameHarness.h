@@ -85,9 +85,14 @@ public:
     // Start, with an options file that asks for a display of this size.
     bool StartAtDisplaySize(int width, int height, std::string* why);
 
+    // The seed the game's generator is given once the Game is built, so that every run plays the same parks (the
+    // state the generator was in at that point before the park screen started it from the clock).
+    static constexpr unsigned int kRandomSeed = 110546736;
+
     // Starts the X server, points SDL at it, makes the data folder the working folder and the user data folder
-    // a fresh one, reads the game parameters and builds the window, the engine and the Game as the program does.
-    // False, with the reason in `why`, when any of it fails. After Stop it starts again on the same folders.
+    // a fresh one, reads the game parameters and builds the window, the engine and the Game as the program does,
+    // then seeds the game's generator with kRandomSeed. False, with the reason in `why`, when any of it fails. After
+    // Stop it starts again on the same folders.
     bool Start(std::string* why);
     // Shuts the Game, the engine and the window down as the program does; nothing when not started.
     void Stop();

@@ -16,6 +16,7 @@
 #include "gui/GUIManager.h"
 #include "gui/GuiCommands.h"
 #include "gui/SpriteManager.h"
+#include "platform/Random.h"
 #include "platform/audio/Sound.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/game/SampleGameTest.h"
@@ -28,8 +29,10 @@
 
 #include <bit>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -203,6 +206,26 @@ TEST_F(GameTest, ScreensSwitchAtTheNextUpdateAndTheLastChoiceWins)
         EXPECT_EQ(gui.GetRequestedMode(), c.mode);
         EXPECT_STREQ(gui.GetCurrentScreenName(), c.frontScreen);
     }
+}
+
+// The park screen starts the game's generator from the clock in seconds, so that each run of the program plays its
+// own parks.
+TEST_F(GameTest, TheParkScreenStartsTheGamesSequenceFromTheClock)
+{
+    Game& g = Make();
+    platform::SRand(1);
+    const std::time_t before = std::time(nullptr);
+    std::optional<WorldTestScreen> park;
+    park.emplace(g, "WorldTest");
+    const std::time_t after = std::time(nullptr);
+    const int drawn[3] = {platform::Rand(), platform::Rand(), platform::Rand()};
+    bool fromClock = false;
+    for (std::time_t t = before; t <= after && !fromClock; ++t)
+    {
+        platform::RandomGenerator clock(static_cast<uint32_t>(t));
+        fromClock = clock.Next() == drawn[0] && clock.Next() == drawn[1] && clock.Next() == drawn[2];
+    }
+    EXPECT_TRUE(fromClock) << drawn[0] << " " << drawn[1] << " " << drawn[2];
 }
 
 TEST_F(GameTest, TimedScreensMoveOnAfterTheirTimeOrAClick)

@@ -514,13 +514,29 @@ TEST_F(ShowTrainingWithoutQuitQuestionTest, EscapeLeavesTheTrainingKeepingTheOld
 } // namespace
 
 // The park's music, paused by the player or playing, waits while a show is trained or previewed; after it, the music
-// is as the player left it: music the player paused is not set playing by the training's end.
+// is as the player left it: music the player paused is not set playing by the training's end. The buildings' loops
+// fall silent too, and play again afterwards.
 TEST_F(ShowTrainingInGameTest, TheParkMusicIsLeftAsThePlayerSetIt)
 {
     Game& game = harness.GetGame();
     SoundManager& sound = game.GetSoundManager();
     ASSERT_FALSE(sound.IsStreamPaused());
     ASSERT_TRUE(sound.IsStreamPlaying()) << "the park has no music to pause";
+    // A loop on the arena itself, one that plays over music (so that the paused music would not silence it), heard
+    // from beside the arena before and after the training, and from the arena's own view points during it.
+    const uint32_t id = arena->GetID();
+    g_pSoundEventManager->PlayForObject("funhouse_loop", id, 0.8f, true);
+    const auto loopPlays = [&]
+    {
+        for (const ObjectSound& entry : g_pSoundEventManager->GetObjectSounds())
+            if (entry.objectId == id)
+                return entry.playing != 0;
+        return false;
+    };
+    const platform::Vec3 at = arena->GetPosition();
+    gametest::GameHarness::PlaceCamera({at.x, at.y + 10.0f, at.z - 20.0f}, at);
+    harness.RunFrames(2);
+    ASSERT_TRUE(loopPlays());
     for (const bool preview : {false, true})
     {
         for (const bool pausedBefore : {true, false})
@@ -536,6 +552,10 @@ TEST_F(ShowTrainingInGameTest, TheParkMusicIsLeftAsThePlayerSetIt)
             ASSERT_NE(mode, nullptr);
             ASSERT_TRUE(mode->IsStarted());
             EXPECT_TRUE(sound.IsStreamPaused()) << "the park's music plays under the training";
+            const platform::Vec3 eye = g_pCameraManager->GetEye();
+            ASSERT_LT(platform::Vec3Length(eye - at), sound.GetFarDistance()) << "the arena's loop is out of earshot";
+            EXPECT_TRUE(g_pSoundEventManager->AreObjectSoundsSuspended());
+            EXPECT_FALSE(loopPlays()) << "a building's loop plays on under the training";
             Key(XK_Escape);
             if (!preview)
             {
@@ -545,10 +565,13 @@ TEST_F(ShowTrainingInGameTest, TheParkMusicIsLeftAsThePlayerSetIt)
             harness.RunFrames(2);
             ASSERT_EQ(Gui().GetMode(), MODE_SELECT);
             EXPECT_EQ(sound.IsStreamPaused(), pausedBefore);
+            EXPECT_FALSE(g_pSoundEventManager->AreObjectSoundsSuspended());
             sound.ResumeStream();
             Gui().CloseAllDialogs();
             harness.RunFrames(2);
+            EXPECT_TRUE(loopPlays()) << "the arena's loop does not come back after the training";
         }
     }
+    g_pSoundEventManager->StopForObject(id);
     EXPECT_TRUE(running);
 }

@@ -78,6 +78,13 @@ int32_t SceneryIndex(const char* keyword)
     return -1;
 }
 
+// The sample park starts without tulips, the one plant the brush may scatter: they are made available as their
+// research item does once it is done.
+void ResearchTulips()
+{
+    g_pWorldParams->GetSceneryInfo(SceneryIndex("TULIPS")).bActive = true;
+}
+
 int32_t BuildingIndex(const char* keyword)
 {
     for (uint32_t i = 0; i < g_pWorldParams->GetBuildingCount(); ++i)
@@ -565,11 +572,31 @@ TEST_F(ToolModesInGameTest, TheBrushScattersPlantsOverADraggedRectangleAndCharge
             n += std::string(o->GetName()) == "TULIPS" ? 1 : 0;
         return n;
     };
+    const GridPos from{corner.x + 1, corner.y + 1}, to{corner.x + 3, corner.y + 3};
+    // While the park has not researched tulips (the sample park starts without them), the scenery panel does not
+    // offer them, and neither does the brush: a drag scatters nothing and costs nothing.
+    SceneryInfo& tulips = g_pWorldParams->GetSceneryInfo(SceneryIndex("TULIPS"));
+    ASSERT_FALSE(tulips.bActive) << "the sample park has researched tulips";
+    Gui().SetSelection(14, 2);
+    Gui().SetMode(10);
+    Settle();
+    const float unresearched = g_pWorld->GetPlayer()->Cash;
+    MoveToCell(from);
+    Press(true);
+    MoveToCell(to);
+    Press(false);
+    harness.RunFrames(3);
+    EXPECT_FLOAT_EQ(g_pWorld->GetPlayer()->Cash, unresearched);
+    EXPECT_EQ(tulipsAt(from) + tulipsAt(to), 0);
+    Gui().SetMode(4);
+    Settle();
+    // Researched, they are scattered.
+    ResearchTulips();
+
     Gui().SetSelection(14, 2);
     Gui().SetMode(10);
     Settle();
     const float cash = g_pWorld->GetPlayer()->Cash;
-    const GridPos from{corner.x + 1, corner.y + 1}, to{corner.x + 3, corner.y + 3};
     MoveToCell(from);
     Press(true);
     MoveToCell(to);
@@ -1066,11 +1093,12 @@ TEST_F(ToolModesInGameTest, ADraggedBulldozerLeavesThePathUnderABenchInUse)
         bool pathStays;
         int32_t railsStaying;
     };
-    // A free bench is the one item the cell gives up to that pass of the drag: the rails and the path stay.
+    // A free bench is the one item the cell gives up to that pass of the drag: the rails and the path stay, and the
+    // side the drag opened (the path beside taken up) is railed too. Rails the drag took do not bring a new one.
     const Case cases[] = {
         {"rails alone", false, false, false, 0},
         {"rails and a bench in use", true, true, true, 0},
-        {"rails and a free bench", true, false, true, 2},
+        {"rails and a free bench", true, false, true, 3},
     };
     int32_t row = found->y + 1;
     for (const Case& c : cases)
@@ -1121,6 +1149,7 @@ TEST_F(ToolModesInGameTest, TheBrushChosenLastIsTheOneThatScatters)
     const std::optional<GridPos> found = LookAtOpenBlock(kBlock);
     ASSERT_TRUE(found);
     g_pWorld->GetPlayer()->Cash = 10000.0f;
+    ResearchTulips();
     // As a brush thumbnail does: the category chosen, then the brush tool asked for.
     Gui().SetSelection(14, kTrees);
     Gui().SetMode(10);
@@ -1168,6 +1197,7 @@ TEST_F(ToolModesInGameTest, AParkLoadedInTheMiddleOfABrushDragKeepsItsSavedCash)
             entry = i;
     ASSERT_GE(entry, 0);
 
+    ResearchTulips();
     Gui().SetSelection(14, 2);
     Gui().SetMode(10);
     Settle();
@@ -1401,8 +1431,21 @@ TEST_F(ToolModesInGameTest, ThePathChosenLastIsTheOneThePathToolsLayAndChargeFor
 namespace
 {
 
-// A rail left on a side its path no longer reaches (the path cell there was bulldozed) is taken away when footpath
-// is laid near it; its refund, a fifth of its price, stays with the player on top of what the new path cost.
+// The sides (0 to 3) of the rails named FENCE on a cell, in ascending order.
+std::vector<int32_t> FenceSides(const GridPos& cell)
+{
+    std::vector<int32_t> sides;
+    for (BaseObject* o : g_pWorldMap->GetObjectsAt(cell))
+        if (std::string(o->GetName()) == "FENCE")
+            sides.push_back(o->GetDirection());
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+// Rails stand along a path's open borders, never across the way it runs: the middle of a row of path along x is
+// railed on its +y and -y sides (sides 0 and 2). A path cell bulldozed at the row's end opens that side, and the
+// rails close it; footpath laid beside the railed cell takes away the rail facing it, and that rail's refund, a
+// fifth of its price, stays with the player on top of what the new path cost.
 TEST_F(ToolModesInGameTest, ARailTheFootpathToolTakesAwayPaysItsRefund)
 {
     // The sample data's prices (src/data/script/mrvscenery.pis).
@@ -1419,14 +1462,14 @@ TEST_F(ToolModesInGameTest, ARailTheFootpathToolTakesAwayPaysItsRefund)
     int32_t row = found->y + 1;
     for (const Case& c : cases)
     {
-        // The middle of a row of three path cells, railed on its two path edges by one click of the fence tool;
-        // then the row's end on one side is bulldozed, and that side's rail is left where no path is.
+        // The middle of a row of three path cells, railed along its two open borders by one click of the fence tool.
         const GridPos cell{found->x + 3, row};
         row += 5;
         ASSERT_NO_FATAL_FAILURE(LayPathRowAround(cell)) << c.what;
         g_pWorld->GetPlayer()->Cash = 1000.0f;
         ClickScenery("FENCE", cell);
-        ASSERT_EQ(CountNamedAt(cell, "FENCE"), 2) << c.what;
+        ASSERT_EQ(FenceSides(cell), (std::vector<int32_t>{0, 2})) << c.what;
+        // The row's end on side 1 bulldozed: that side is now a border of the railed cell, and railed.
         Gui().SetMode(MODE_DOZER);
         Settle();
         MoveToCell({cell.x + 1, cell.y});
@@ -1434,7 +1477,7 @@ TEST_F(ToolModesInGameTest, ARailTheFootpathToolTakesAwayPaysItsRefund)
         Press(false);
         harness.RunFrames(3);
         ASSERT_EQ(g_pWorldMap->GetFlags({cell.x + 1, cell.y}) & CELL_FOOTPATH, 0u) << c.what;
-        ASSERT_EQ(CountNamedAt(cell, "FENCE"), 2) << c.what << ": the bulldozer leaves the rail";
+        EXPECT_EQ(FenceSides(cell), (std::vector<int32_t>{0, 1, 2})) << c.what << ": the opened side is not railed";
 
         Gui().SetSelection(5, SceneryIndex("FOOTPATH"));
         Gui().SetMode(MODE_PATH);
@@ -1447,7 +1490,7 @@ TEST_F(ToolModesInGameTest, ARailTheFootpathToolTakesAwayPaysItsRefund)
         harness.RunFrames(3);
         for (int32_t i = 1; i <= c.length; ++i)
             EXPECT_NE(g_pWorldMap->GetFlags({cell.x, cell.y + i}) & CELL_FOOTPATH, 0u) << c.what << ", cell " << i;
-        EXPECT_EQ(CountNamedAt(cell, "FENCE"), 1) << c.what;
+        EXPECT_EQ(FenceSides(cell), (std::vector<int32_t>{1, 2})) << c.what << ": the rail across the new path stays";
         EXPECT_FLOAT_EQ(g_pWorld->GetPlayer()->Cash - cash, kFenceRefund - static_cast<float>(c.length) * kFootpathCost)
             << c.what;
         Gui().SetMode(MODE_SELECT);

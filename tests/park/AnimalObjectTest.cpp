@@ -14,6 +14,7 @@
 #include "scripts/ObjectStates.h"
 #include "scripts/WorldParams.h"
 #include "tests/park/AnimalTestSupport.h"
+#include "tests/park/GuestTestSupport.h"
 #include "tests/world/SaveBytes.h"
 #include "world/AnimalModelNames.h"
 #include "world/Player.h"
@@ -613,25 +614,31 @@ TEST_F(Animals, AnswerThePanelsKeywordsThroughTheCheckedFormatter)
 TEST_F(Animals, OpenAndCloseTheirPanel)
 {
     jobstest::Gui gui;
+    guesttest::Views views;
     AnimalObject* first = Adopt();
     AnimalObject* second = Adopt();
-    // Selected: the animal panel of this animal opens (another's closes first).
+    // Selected: the animal panel of this animal opens (another's closes first); the camera turns to it only when
+    // the selection asks for it.
     second->OnSelected(true, true);
     first->OnSelected(true, false);
     ASSERT_EQ(gui.opened.size(), 2u);
     EXPECT_EQ(
         tuple(gui.opened[1].first, gui.opened[1].second == first, first->GetSelectLevel(), second->GetSelectLevel()),
         tuple("ANIMAL_Menu", true, 2, 0));
+    ASSERT_EQ(views.lookedAt.size(), 1u);
+    EXPECT_EQ(tuple(views.lookedAt[0].x, views.lookedAt[0].y, views.lookedAt[0].z),
+              tuple(second->GetWorldPosition().x, second->GetWorldPosition().y, second->GetWorldPosition().z));
     // Selected again: it closes.
     first->OnSelected(true, false);
     EXPECT_EQ(first->GetSelectLevel(), 0);
     // Pointed at (not selected): marked; while another's panel is open, its next selection opens its own panel
-    // and closes the other.
+    // and closes the other, and the camera, already on it, stays where it is.
     second->OnSelected(true, false);
     first->OnSelected(false, false);
     EXPECT_EQ(tuple(first->GetSelectLevel(), second->GetSelectLevel()), tuple(1, 2));
-    first->OnSelected(true, false);
+    first->OnSelected(true, true);
     EXPECT_EQ(tuple(first->GetSelectLevel(), second->GetSelectLevel(), gui.opened.size()), tuple(2, 0, size_t{4}));
+    EXPECT_EQ(views.lookedAt.size(), 1u);
     first->ClosePanel();
     second->OnSelected(false, false);
     second->ResetPanelState();

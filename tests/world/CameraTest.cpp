@@ -996,7 +996,7 @@ TEST_F(CameraTest, TheCamerasAreSavedInTypeOrderAfterTheCurrentType)
     EXPECT_FALSE(static_cast<FirstPersonCamera*>(loaded.GetCamera(3))->IsFollowing());
 }
 
-TEST_F(CameraTest, ASavedCameraTypeThatIsNoCameraOrACutOrFarOutRecordIsRefused)
+TEST_F(CameraTest, ASavedCameraTypeThatIsNoCameraIsReplacedACutRecordRefusedAndAFarOutOneBroughtBack)
 {
     using namespace savebytes;
     const Bytes good = Saved([&](SerialStream& s) { manager->Dump(s); });
@@ -1022,47 +1022,119 @@ TEST_F(CameraTest, ASavedCameraTypeThatIsNoCameraOrACutOrFarOutRecordIsRefused)
         EXPECT_EQ(reports.boxes.size(), c.report ? 1u : 0u);
     }
 
-    // A record cut short, or one whose values are no numbers: refused, the current camera kept.
-    Bytes cut(good.begin(), good.end() - 7);
-    Bytes notNumber = good;
+    // A record cut short: refused, the current camera kept.
+    {
+        const Bytes cut(good.begin(), good.end() - 7);
+        CameraManager loaded;
+        loaded.SetCamera(GameCamera::kFixed, true);
+        testsupport::RecordingReportSink reports;
+        EXPECT_FALSE(LoadFrom(cut, [&](SerialStream& s) { return loaded.Load(s); }));
+        EXPECT_EQ(loaded.GetCurrentType(), 4);
+        EXPECT_EQ(reports.boxes.size(), 1u);
+    }
+
+    // The park is never refused for its cameras. Each float is saved as a tag byte and four bytes; the fixed
+    // camera's sixteen come last (0 to 2 its eye's destination, 10 its eye's height, 12 and 15 its distances, 13
+    // and 14 its angles). A value that is no number leaves that camera's view as it was; values far outside the
+    // park (its ground spans a few hundred units; a turn no longer changes a heading of 2e6) are brought back
+    // within its reach, and the rest of the record is taken as saved. Each is told once.
     const float nan = std::nanf("");
-    std::memcpy(&notNumber[notNumber.size() - 4], &nan, 4);
-    // Values far outside any park (the scene spans a few thousand units; a turn no longer changes a heading of
-    // 1e30, and the difference of two values of 3e38 is no number): refused as well. Each float is saved as a tag
-    // byte and four bytes; the fixed camera's sixteen come last.
+    const float minX = WorldMap::kOrigin, maxX = g_pWorldMap->GetSceneMaxX();
+    const float reach = GameCamera::kParkReach;
     const struct
     {
         int field;
         float value;
-    } farOut[] = {{10, 1.0e30f}, {15, -3.0e38f}, {13, 2.0e6f}, {12, 1.5e6f}, {0, -1.0e7f}};
-    std::vector<Bytes> refused = {cut, notNumber};
+        bool kept; // the camera keeps its view from before
+    } farOut[] = {{15, nan, true},      {10, 1.0e30f, false}, {15, -3.0e38f, false}, {13, 2.0e6f, false},
+                  {12, 1.5e6f, false},  {0, -1.0e7f, false},  {1, 1.0e6f, false},    {14, -5.0e5f, false},
+                  {10, 4000.0f, false}, {2, 9.0e5f, false}};
     for (const auto& f : farOut)
     {
+        SCOPED_TRACE(testing::Message() << f.field << " " << f.value);
         Bytes bytes = good;
         std::memcpy(&bytes[bytes.size() - 80 + 5 * static_cast<size_t>(f.field) + 1], &f.value, 4);
-        refused.push_back(bytes);
-    }
-    for (const Bytes& bad : refused)
-    {
         CameraManager loaded;
         loaded.SetCamera(GameCamera::kFixed, true);
         loaded.GetCamera(4)->SetDistance(9.0f);
         testsupport::RecordingReportSink reports;
-        EXPECT_FALSE(LoadFrom(bad, [&](SerialStream& s) { return loaded.Load(s); }));
-        EXPECT_EQ(loaded.GetCurrentType(), 4);
-        EXPECT_EQ(loaded.GetCamera(4)->GetDistance(), 9.0f);
+        ASSERT_TRUE(LoadFrom(bytes, [&](SerialStream& s) { return loaded.Load(s); }));
         EXPECT_EQ(reports.boxes.size(), 1u);
+        const GameCamera& fixed = *loaded.GetCamera(4);
+        ASSERT_TRUE(fixed.HasFiniteView());
+        if (f.kept)
+        {
+            EXPECT_EQ(fixed.GetDistance(), 9.0f);
+            continue;
+        }
+        const GameCamera& saved = *manager->GetCamera(4);
+        EXPECT_NE(fixed.GetDistance(), 9.0f) << "the record is taken";
+        for (const Vec3& p : {fixed.GetEye(), fixed.GetDestEyePos(), fixed.GetDestLookAt(), fixed.GetCurrentLookAt()})
+        {
+            EXPECT_TRUE(p.x >= minX - reach && p.x <= maxX + reach) << p.x;
+            EXPECT_TRUE(p.y >= -reach && p.y <= reach) << p.y;
+        }
+        EXPECT_TRUE(fixed.GetDistance() >= 0.0f && fixed.GetDistance() <= reach);
+        EXPECT_TRUE(fixed.GetTargetDistance() >= 0.0f && fixed.GetTargetDistance() <= reach);
+        if (f.field == 13 || f.field == 14)
+        {
+            // Taken back into the first turn, the angle points the way the saved one does.
+            const float angle = f.field == 13 ? fixed.GetHeading() : fixed.GetElevation();
+            EXPECT_LE(std::fabs(angle), 3.1416f);
+            EXPECT_NEAR(std::cos(angle), std::cos(static_cast<double>(f.value)), 1e-3);
+            EXPECT_NEAR(std::sin(angle), std::sin(static_cast<double>(f.value)), 1e-3);
+        }
+        else
+            EXPECT_EQ(fixed.GetHeading(), saved.GetHeading());
     }
 
-    // A heading of many turns and an eye far up over the park are a park's own: kept.
+    // A heading of many turns and an eye high over the park are a park's own: kept.
     Bytes turned = good;
-    const float heading = 5000.0f, height = 4000.0f;
+    const float heading = 5000.0f, height = 900.0f;
     std::memcpy(&turned[turned.size() - 80 + 5 * 13 + 1], &heading, 4);
     std::memcpy(&turned[turned.size() - 80 + 5 * 10 + 1], &height, 4);
     CameraManager loaded;
+    testsupport::RecordingReportSink reports;
     EXPECT_TRUE(LoadFrom(turned, [&](SerialStream& s) { return loaded.Load(s); }));
     EXPECT_EQ(loaded.GetCamera(4)->GetHeading(), 5000.0f);
-    EXPECT_EQ(loaded.GetCamera(4)->GetEye().y, 4000.0f);
+    EXPECT_EQ(loaded.GetCamera(4)->GetEye().y, 900.0f);
+    EXPECT_TRUE(reports.boxes.empty());
+}
+
+// A camera loaded far outside the park (a saved game's values up to a million) comes back to it: whichever camera
+// was current, after a click on the radar its eye is close enough to the clicked place to show it, not left where
+// the picture is black.
+TEST_F(CameraTest, ACameraLoadedFarOutComesBackToTheParkForARadarClick)
+{
+    using namespace savebytes;
+    const Vec3 middle = {(WorldMap::kOrigin + g_pWorldMap->GetSceneMaxX()) / 2.0f, 0.0f,
+                         (WorldMap::kOrigin + g_pWorldMap->GetSceneMaxZ()) / 2.0f};
+    for (const int32_t type : {GameCamera::kFree, GameCamera::kTracking, GameCamera::kMouse, GameCamera::kFixed})
+    {
+        SCOPED_TRACE(type);
+        CameraManager far;
+        far.SetInput(&input);
+        far.SetCamera(type, true);
+        GameCamera& c = *far.GetCamera(type);
+        c.SetPosition(1.0e6f, 9.0e5f, -1.0e6f);
+        c.SetDestEyePos(1.0e6f, 9.0e5f, -1.0e6f);
+        c.SetDestLookAt(1.0e6f, 0.0f, -1.0e6f + 50.0f, false);
+        c.SetCurrentLookAt({1.0e6f, 0.0f, -1.0e6f + 50.0f});
+        c.SetTargetDistance(1.0e6f);
+        c.SetDistance(1.0e6f);
+        c.SetAngles(1.0e6f, 0.5f);
+        const Bytes saved = Saved([&](SerialStream& s) { far.Dump(s); });
+
+        testsupport::RecordingReportSink reports;
+        ASSERT_TRUE(LoadFrom(saved, [&](SerialStream& s) { return manager->Load(s); }));
+        ASSERT_EQ(manager->GetCurrentType(), type);
+        // The radar's click: the camera looks at the park's middle.
+        manager->LookAtWorldPos(WorldMap::SceneToWorld(middle.x, middle.z));
+        for (int frame = 0; frame < 120; ++frame)
+            manager->Step(true);
+        const float seen = platform::Vec3Length(manager->GetEye() - middle);
+        EXPECT_LT(seen, CameraManager::kFarDistance) << "the park is out of sight";
+    }
 }
 
 TEST_F(CameraTest, TheParkMovesTheCameraForItsScriptAndStopsItFollowingWhatItRemoves)

@@ -366,7 +366,7 @@ TEST_F(TileSetTest, RailsFollowThePathEdgesAroundACell)
 {
     RequestWorld world;
     MessageHandler messages;
-    // Footpath cell (2, 2) with tile 4: the path reaches sides 0, 1 and 3.
+    // Footpath cell (2, 2) with tile 4: its path edges (its border) are sides 0, 1 and 3.
     Cell(2, 2).m_uiFlags |= CELL_FOOTPATH;
     Cell(2, 2).m_uTileIndex = 4;
     Piece onEdge("QRAIL", true, {2, 2}, 0);
@@ -376,17 +376,19 @@ TEST_F(TileSetTest, RailsFollowThePathEdgesAroundACell)
     Piece bench("BENCH", false, {2, 2}, 2);
     Piece onGround("QRAIL", true, {1, 1}, 1);
     Piece farAway("QRAIL", true, {4, 4}, 2);
+    // A rail on the cell itself, which has no path (as once its path is taken up).
+    Piece onTheCell("QRAIL", true, {2, 1}, 0);
     tiles->RemoveRails({2, 1});
     EXPECT_EQ((std::vector<int>{onEdge.demolished, offEdge.demolished, noSide.demolished, fence.demolished,
-                                bench.demolished, onGround.demolished, farAway.demolished}),
-              (std::vector<int>{0, 1, 0, 0, 0, 1, 0}));
+                                bench.demolished, onGround.demolished, farAway.demolished, onTheCell.demolished}),
+              (std::vector<int>{0, 1, 0, 0, 0, 1, 0, 1}));
 
     // Without the message handler no request can be made.
     g_pMessageHandler = nullptr;
     tiles->AddRails({2, 1});
     g_pMessageHandler = &messages;
     EXPECT_TRUE(world.requests.empty());
-    // Sides 1 and 3 reach the path and hold no QRAIL: two requests to the World. The ground cell has no edges.
+    // Sides 1 and 3 are path edges and hold no QRAIL: two requests to the World. The ground cell has no edges.
     tiles->AddRails({2, 1});
     ASSERT_EQ(world.requests.size(), 2u);
     for (size_t i = 0; i < 2; ++i)
@@ -399,6 +401,13 @@ TEST_F(TileSetTest, RailsFollowThePathEdgesAroundACell)
         EXPECT_EQ(std::tuple(m.dwReciever, m.dwSender, m.dwType, m.dwData),
                   std::tuple(kWorldID, kWorldID, 0u, uint32_t{OBJECT_SCENERY}));
     }
+    // The cell's rails all on their way out (the bulldozer took them a moment ago): it is railed no longer, and
+    // gets no new rail.
+    world.requests.clear();
+    for (Piece* piece : {&onEdge, &offEdge, &noSide, &fence})
+        piece->SetWaitingForDeath(true);
+    tiles->AddRails({2, 1});
+    EXPECT_TRUE(world.requests.empty());
 }
 
 TEST(TileTables, RecordsCommentsAndSeparatorsAreRead)
@@ -483,20 +492,23 @@ TEST(TileTables, MissingEmptyOrOverlongTablesLeaveTheSetEmpty)
     EXPECT_EQ(plain.GetPathSprite()->GetBankName(), "tdpathtile");
 }
 
-// The sample data's footpath table gives every cell the tile whose path reaches just the sides with footpath beside
-// them, whatever its diagonal neighbours: straight runs, corners, junctions, crossings and cells on their own.
-TEST(TileTables, TheSampleTableReachesTheSidesWithFootpathBesideThem)
+// The sample data's footpath table gives every cell the tile whose path edges (its border, where rails stand) are
+// just the sides without footpath beside them, whatever its diagonal neighbours: a straight run is bordered along
+// its two open sides, a cell on its own all round, a crossing nowhere.
+TEST(TileTables, TheSampleTableBordersThePathOnTheSidesWithoutFootpathBesideThem)
 {
     testsupport::ScopedCurrentDir cwd(TW_SOURCE_DIR "/sample-data");
     PathTileSet::Table table;
     ASSERT_TRUE(PathTileSet::ReadTable("data/pathtiles.dat", table));
     for (uint32_t mask = 0; mask < 256; ++mask)
     {
-        const uint8_t reached = queueshape::PathEdges(table[mask]);
+        const uint8_t border = queueshape::PathEdges(table[mask]);
         for (int32_t side = 0; side < 4; ++side)
-            EXPECT_EQ((reached >> side & 1u) != 0, (mask >> (2 * side) & 1u) != 0)
+            EXPECT_EQ((border >> side & 1u) != 0, (mask >> (2 * side) & 1u) == 0)
                 << "mask " << mask << " side " << side;
     }
+    // A run from (x, y - 1) to (x, y + 1), neighbours on sides 0 and 2: bordered on sides 1 and 3 (x + 1 and x - 1).
+    EXPECT_EQ(queueshape::PathEdges(table[0x11]), 0xAu);
 }
 
 // A queue end turned by the refresh of the piece beside it takes the footpath along: the footpath's tile is the one

@@ -539,9 +539,10 @@ TEST_F(SkyDomeTest, TheFlareShinesFromTheSunAndTheSurroundIsDrawnWhileEnabled)
 
 // ---- OpenGL
 
-// Reads the pixel under the screen point of a scene point after a frame that drew the sky (and whatever `more`
-// draws after it), the eye at (500, 10, 500) looking level along +x.
-uint32_t SkyPixelAt(SkyDome& sky, float fraction, const Vec3& direction, const std::function<void()>& more = {})
+// Reads the pixel in the middle of the picture (or `dx`, `dy` pixels right of and below it) after a frame that drew
+// the sky (and whatever `more` draws after it), the eye at (500, 10, 500) looking along the direction.
+uint32_t SkyPixelAt(SkyDome& sky, float fraction, const Vec3& direction, const std::function<void()>& more = {},
+                    int dx = 0, int dy = 0)
 {
     constexpr uint32_t kSide = 64;
     GraphicsManager& gm = g_GraphicsManager;
@@ -564,7 +565,8 @@ uint32_t SkyPixelAt(SkyDome& sky, float fraction, const Vec3& direction, const s
     gm.Present();
     if (!frame || w != kSide || h != kSide)
         return 0;
-    return frame[static_cast<size_t>(kSide / 2) * kSide + kSide / 2] & 0xFFFFFF;
+    return frame[static_cast<size_t>(static_cast<int>(kSide / 2) + dy) * kSide + static_cast<size_t>(kSide / 2 + dx)] &
+           0xFFFFFF;
 }
 
 TEST(SkyOnOpenGL, TheSkyAtNoonAndAtDuskIsTheColourTheSunGivesItAndTheFogFollows)
@@ -615,7 +617,21 @@ TEST(SkyOnOpenGL, TheSkyAtNoonAndAtDuskIsTheColourTheSunGivesItAndTheFogFollows)
                        });
         EXPECT_TRUE(rendertest::NearRgb(pixel, fog, 8)) << fraction << std::hex << " " << pixel;
     }
+    // Looking at the sun at dusk, well inside the fog's end: the flare (35 each way at 100 ahead, so 11 pixels each
+    // way) glows in its middle and adds nothing near the corners of its square, where its picture is dark; fogged,
+    // that square would take the fog's orange. The same pixels without the flare are the reference.
+    testsupport::WriteBytes(gl.dir.File("Data/Textures/SunFlare.tga"),
+                            testsupport::ReadBytes(TW_SOURCE_DIR "/sample-data/data/Textures/SunFlare.tga"));
     sky.Release();
+    sky.Init();
+    sky.UpdateForDayFraction(0.75f);
+    const Vec3 sun = sky.GetSunDirection();
+    const uint32_t middle = SkyPixelAt(sky, 0.75f, sun), corner = SkyPixelAt(sky, 0.75f, sun, {}, 9, -9);
+    ASSERT_TRUE(sky.IsFlareShown());
+    sky.Release();
+    const uint32_t plainMiddle = SkyPixelAt(sky, 0.75f, sun), plainCorner = SkyPixelAt(sky, 0.75f, sun, {}, 9, -9);
+    EXPECT_FALSE(rendertest::NearRgb(middle, plainMiddle, 24)) << std::hex << middle << " " << plainMiddle;
+    EXPECT_TRUE(rendertest::NearRgb(corner, plainCorner, 8)) << std::hex << corner << " " << plainCorner;
 }
 
 } // namespace

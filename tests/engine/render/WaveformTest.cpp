@@ -1,5 +1,6 @@
 // Tests of the waveform tables, wave record evaluation, construction, byte layout and animator compaction.
 #include "engine/render/Waveform.h"
+#include "platform/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,12 @@ TEST_F(WaveformTest, TablesFollowTheirDefiningFormulas)
         for (uint32_t i = 0; i < kWaveTableSize; ++i)
             ASSERT_FLOAT_EQ(noise[i], expected[i]) << "pass " << pass << " entry " << i;
     }
+    // Building them leaves the game's own sequence where it was.
+    platform::SRand(77);
+    const int next = platform::Rand();
+    platform::SRand(77);
+    BuildWaveformTables();
+    EXPECT_EQ(platform::Rand(), next);
 }
 
 TEST_F(WaveformTest, EvaluationScalesShiftsAndAdvancesThePhase)
