@@ -207,6 +207,13 @@ void ExitPlayList(int32_t)
         g_pGame->GetMp3Player().ToggleDialog();
 }
 
+// A rescan of the default tracks: the wait box shows until the next update has measured them again.
+void Mp3Rebuild(int32_t)
+{
+    Gui().OpenDialog("MP3Refreshing", nullptr, true);
+    g_pGame->GetMp3Player().Command(Mp3Player::CMD_REBUILD);
+}
+
 void Mp3VolumeUp(int32_t)
 {
     g_pGame->GetMp3Player().ChangeVolume(Mp3Player::kVolumeStep);
@@ -252,6 +259,14 @@ constexpr std::array kInGame = {
     GuiCommand{"MP3_MoveUp", Mp3Command<Mp3Player::CMD_MOVE_UP>},
     GuiCommand{"MP3_MoveDown", Mp3Command<Mp3Player::CMD_MOVE_DOWN>},
     GuiCommand{"MP3_AmpPlay", Mp3Command<Mp3Player::CMD_PLAY>},
+    GuiCommand{"MP3_DayNight", Mp3Command<Mp3Player::CMD_FILTER_DAY_NIGHT>},
+    GuiCommand{"MP3_AllAlike", Mp3Command<Mp3Player::CMD_FILTER_ALL>},
+    GuiCommand{"MP3_Next", Mp3Command<Mp3Player::CMD_NEXT>},
+    GuiCommand{"MP3_Previous", Mp3Command<Mp3Player::CMD_PREVIOUS>},
+    GuiCommand{"MP3_Stop", Mp3Command<Mp3Player::CMD_STOP>},
+    GuiCommand{"MP3_Pause", Mp3Command<Mp3Player::CMD_PAUSE>},
+    GuiCommand{"MP3_Rebuild", Mp3Rebuild},
+    GuiCommand{"MP3_Reset", Mp3Command<Mp3Player::CMD_RESET>},
     GuiCommand{"MP3_VolUp", Mp3VolumeUp},
     GuiCommand{"MP3_VolDown", Mp3VolumeDown},
     GuiCommand{"ShowPlayList", ShowPlayList},

@@ -158,6 +158,8 @@ void ResetVideoOptions(int32_t)
         return;
     g_pGame->GetOptions().ResetVideo();
     g_pGame->ApplyVideoSettings();
+    // The options' boxes show the defaults (the sliders and figures follow every frame).
+    Gui().RefreshOpenDialogs();
 }
 
 void ResetAudioOptions(int32_t)
@@ -190,10 +192,13 @@ void ExitBuildMode(int32_t)
     Gui().SetMode(GUIManager::kSelectMode);
 }
 
+// The map's cells painted with the pointer; the paint's panel (what to paint, save the map, stop) shows when the
+// script has one.
 void PaintMap(int32_t)
 {
     Gui().CloseAllDialogs();
     Gui().SetMode(1);
+    Gui().OpenDialog("CancelPaintMode", nullptr);
 }
 
 void SaveGridMap(int32_t)

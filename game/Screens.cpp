@@ -20,6 +20,7 @@
 #include "platform/Strings.h"
 #include "platform/WideText.h"
 #include "world/CameraManager.h"
+#include "world/SkyDome.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -182,8 +183,14 @@ void WorldTestScreen::Leave()
 
 void WorldTestScreen::Update()
 {
-    if (m_pWorld)
-        m_pWorld->Update();
+    if (!m_pWorld)
+        return;
+    m_pWorld->Update();
+    // The music follows the park's sky: night music from sunset to sunrise, day music the rest of the day.
+    Mp3Player& music = m_Game.GetMp3Player();
+    const bool night = g_SkyDome.IsNightFor(SkyDome::ParkDayFraction());
+    if (night != music.IsNight())
+        music.SetDayNight(night);
 }
 
 void WorldTestScreen::PreRender()

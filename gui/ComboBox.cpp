@@ -180,16 +180,23 @@ void ComboBox::Fill()
             follow = true;
         }
     }
-    else if (m_iKind == STAFF_FILTER && g_pGUIManager)
+    else if ((m_iKind == STAFF_FILTER || m_iKind == CELL_PAINT) && g_pGUIManager)
     {
-        current = g_pGUIManager->GetSelection(9);
+        current = g_pGUIManager->GetSelection(kind.slot);
         follow = true;
     }
+    bool found = false;
     if (follow)
         for (size_t i = 0; i < m_entries.size(); ++i)
             if (m_entries[i].value == current)
+            {
                 m_iSelected = static_cast<int32_t>(i);
+                found = true;
+            }
     m_iSelected = std::clamp(m_iSelected, 0, std::max(static_cast<int32_t>(m_entries.size()) - 1, 0));
+    // The map's paint is what the box shows: a slot that holds none of its values takes the shown one.
+    if (m_iKind == CELL_PAINT && !found)
+        Choose();
     if (m_iKind == GUEST_FILTER && g_pGUIManager)
         g_pGUIManager->SetSelection(7, 1);
 }
@@ -214,6 +221,13 @@ void ComboBox::Choose()
         return;
     (m_iKind == MATERIAL_QUALITY ? options->m_iMaterialQuality : options->m_iFilterType) = value;
     shell->ApplyVideoOptions();
+}
+
+void ComboBox::Refresh()
+{
+    // An option's box shows the option again (it may have been reset to its default).
+    if (kKinds[m_iKind].slot < 0)
+        m_bRefresh = true;
 }
 
 void ComboBox::SetOpen(bool open)

@@ -51,6 +51,8 @@ public:
     // Activated, it fills itself at the next update; deactivated, it closes and forgets its entries.
     void SetActive(bool active) override;
     void Move(int32_t dx, int32_t dy) override;
+    // An option's box reads its option again at the next update.
+    void Refresh() override;
     bool OnMouseWheel(int32_t x, int32_t y, int32_t delta) override;
     bool OnMouse(int32_t x, int32_t y, int32_t event) override;
     void DrawCached() override;

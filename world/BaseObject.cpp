@@ -65,6 +65,17 @@ bool BaseObject::Render()
     return true;
 }
 
+void BaseObject::ReportDebugBreak()
+{
+    char state[64];
+    GetStateName(m_dwState, state, sizeof state);
+    const GridPos cell = GetGridPos();
+    GetLogger()->Report(1, "BaseObject - break on %.*s (id %u, kind %u): state %s at cell %d, %d",
+                        static_cast<int>(strnlen(m_Name, sizeof m_Name)), m_Name, m_dwID,
+                        static_cast<unsigned>(m_bType), state, cell.x, cell.y);
+    m_bDebugBreak = false;
+}
+
 bool BaseObject::Update()
 {
     m_bDebugBreak = false;

@@ -125,6 +125,8 @@ public:
     void SetWaitingForDeath(bool waiting) { m_bWaitingForDeath = waiting; }
     // The one-shot debug flag (the object's next update clears it).
     void SetDebugBreak(bool on) { m_bDebugBreak = on; }
+    // Writes the object's name, id, state and cell to the debugger output and clears the debug flag.
+    void ReportDebugBreak();
     GridPos GetGridPos() const { return WorldMap::WorldToGrid(m_WorldXYZ); }
 
     // Rebuilds the animation list and table from the anim-list records of a model keyword.

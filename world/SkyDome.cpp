@@ -322,13 +322,28 @@ uint32_t SkyDome::SkyColour(const Vec3& direction, const Vec3& sun)
            ClampChannel(1.02f * static_cast<float>(g)) << 8 | ClampChannel(0.9f * static_cast<float>(b));
 }
 
+bool SkyDome::IsNightFor(float fraction) const
+{
+    if (!m_bTables)
+        return false;
+    if (!std::isfinite(fraction) || fraction < 0.0f)
+        fraction = 0.0f;
+    while (fraction >= 1.0f)
+        fraction -= 1.0f;
+    const float s = static_cast<float>(kDayEntries) * fraction;
+    return s < static_cast<float>(m_iSunrise) || s >= static_cast<float>(m_iSunset);
+}
+
+float SkyDome::ParkDayFraction()
+{
+    if (!g_pWorld)
+        return 0.5f;
+    return static_cast<float>(g_pWorld->GetHour() * 60 + g_pWorld->GetMinute()) / 1440.0f;
+}
+
 void SkyDome::Update()
 {
-    // Noon when there is no park to take the time from.
-    float fraction = 0.5f;
-    if (g_pWorld)
-        fraction = static_cast<float>(g_pWorld->GetHour() * 60 + g_pWorld->GetMinute()) / 1440.0f;
-    UpdateForDayFraction(fraction);
+    UpdateForDayFraction(ParkDayFraction());
 }
 
 void SkyDome::UpdateForDayFraction(float fraction)

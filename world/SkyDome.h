@@ -81,6 +81,11 @@ public:
     std::array<float, 2> NumbersFor(float fraction) const;
     // The sun's angle in degrees: 0 at sunrise, 180 at sunset, on round to 360 by the next sunrise.
     float SunAngleFor(float fraction) const;
+    // Whether a fraction of the day lies from sunset to the next sunrise; never without the day's tables (a fixed
+    // daylight).
+    bool IsNightFor(float fraction) const;
+    // The park's time of day as a fraction of the day (noon when there is no park).
+    static float ParkDayFraction();
     static platform::Vec3 SunDirectionForAngle(float degrees);
     // The sky's colour in a direction for a sun direction.
     static uint32_t SkyColour(const platform::Vec3& direction, const platform::Vec3& sun);

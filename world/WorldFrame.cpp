@@ -104,8 +104,12 @@ void World::UpdateObjects()
         {
             // An update may remove objects from the pool: a slot past its end holds none, and the walk goes on.
             BaseObject* object = objects->GetPoolObject(pool, i);
-            if (object && !object->IsWaitingForDeath())
-                object->Update();
+            if (!object || object->IsWaitingForDeath())
+                continue;
+            // A break asked for on the object (its panel's BreakObject): its state goes to the log first, once.
+            if (object->IsDebugBreak())
+                object->ReportDebugBreak();
+            object->Update();
         }
     }
 }

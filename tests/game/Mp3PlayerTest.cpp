@@ -458,8 +458,8 @@ TEST_F(Mp3PlayerTest, ResetToTheShippedTracksEnablesEveryButtonAgain)
         EXPECT_EQ(ButtonState(button), Button::STATE_DISABLED) << button;
     testsupport::ScopedCurrentDir here(std::string(TW_SOURCE_DIR) + "/sample-data");
     player->Command(Mp3Player::CMD_RESET);
-    EXPECT_EQ(Box().GetTrackCount(), 2);
-    EXPECT_EQ(List().GetRowCount(), 2);
+    EXPECT_EQ(Box().GetTrackCount(), 4);
+    EXPECT_EQ(List().GetRowCount(), 4);
     // The first shipped track is the one chosen.
     EXPECT_EQ(List().GetSelectedRows(), std::vector<int32_t>{0});
     for (const char* button : buttons)
@@ -593,8 +593,8 @@ std::string TuneTitle(const std::string& name)
     return "";
 }
 
-// The play list a first start has (the options' defaults) in the sample data: the shipped tracks stay, in order, the
-// default entries with no file are dropped from the options too, and the first track plays.
+// The play list a first start has (the options' defaults) in the sample data: the four default tracks are shipped and
+// stay, in order, each measured and named by its tag, and the first track plays.
 TEST(Mp3PlayerSampleData, TheDefaultPlayListPlaysTheShippedTracks)
 {
     platform::SoundUseManualMixing(true);
@@ -607,15 +607,18 @@ TEST(Mp3PlayerSampleData, TheDefaultPlayListPlaysTheShippedTracks)
         testsupport::ScopedCurrentDir here(std::string(TW_SOURCE_DIR) + "/sample-data");
         Mp3Player player(sound.get(), options);
         Jukebox& box = player.GetJukebox();
-        ASSERT_EQ(box.GetTrackCount(), 2);
-        EXPECT_STREQ(box.GetTrackFileName(0), "track1.mp3");
-        EXPECT_STREQ(box.GetTrackFileName(1), "track2.mp3");
-        ASSERT_EQ(options.GetPlayListCount(), 2);
-        EXPECT_STREQ(options.GetPlayListFile(1), "track2.mp3");
+        ASSERT_EQ(box.GetTrackCount(), 4);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            const std::string file = "track" + std::to_string(i + 1) + ".mp3";
+            EXPECT_EQ(box.GetTrackFileName(i), file);
+            EXPECT_EQ(options.GetPlayListFile(i), file);
+        }
+        ASSERT_EQ(options.GetPlayListCount(), 4);
         // Each track's length is its tune's, as the tune list writes it (its notes and rests at one beat each),
         // give or take the encoder's padding; the options keep it in whole seconds.
         const std::map<std::string, double> tunes = TuneLengths();
-        for (int32_t i = 0; i < 2; ++i)
+        for (int32_t i = 0; i < 4; ++i)
         {
             const std::string name = std::string(box.GetTrackFileName(i)).substr(0, 6);
             ASSERT_EQ(tunes.count(name), 1u) << name;

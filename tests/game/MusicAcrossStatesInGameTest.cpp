@@ -48,7 +48,7 @@ protected:
 TEST_F(MusicAcrossStatesInGameTest, TheMusicGoesOnAtNoVolumeThroughAFocusLossAndASaveLoadedAndStopsInTheMenu)
 {
     Jukebox& box = Box();
-    ASSERT_GE(box.GetTrackCount(), 2) << "the sample's soundtrack has two tracks";
+    ASSERT_GE(box.GetTrackCount(), 2) << "the sample's soundtrack has four tracks";
     ASSERT_TRUE(box.IsPlaying() && box.IsStreamPlaying()) << "the park's music starts with the park";
 
     // The volume down to nothing by the play list's button, one tenth a press (from a half, five presses and one

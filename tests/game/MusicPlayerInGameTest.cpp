@@ -1,6 +1,8 @@
 // The park's music player in the running program, by the pointer: the toolbar's music button opens the play list
 // with the sample's tracks written legibly in their rows; a row chosen and played becomes the current track, the
-// volume buttons step the music's volume, a track deleted leaves the list, and OK closes it.
+// volume buttons step the music's volume, a track deleted leaves the list, and OK closes it. The buttons below the
+// list step, pause and stop the music, tell day and night tracks apart (night tracks then play while the park's sky
+// is dark) or play every track alike, and bring the default tracks back.
 #include "engine/media/Jukebox.h"
 #include "engine/media/SoundManager.h"
 #include "game/Mp3Player.h"
@@ -8,12 +10,16 @@
 #include "gui/Text.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/PointerGameTest.h"
+#include "world/SkyDome.h"
+#include "world/World.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,11 +63,11 @@ protected:
     }
 };
 
-TEST_F(MusicPlayerInGameTest, ThePlayListShowsItsTracksAndPlaysDeletesAndStepsTheVolume)
+TEST_F(MusicPlayerInGameTest, ThePlayListShowsItsTracksPlaysDeletesStepsTheVolumeAndPlaysNightTracksAtNight)
 {
     Jukebox& jukebox = Player().GetJukebox();
     const int32_t tracks = jukebox.GetTrackCount();
-    ASSERT_GE(tracks, 2) << "the sample's soundtrack has two tracks";
+    ASSERT_GE(tracks, 2) << "the sample's soundtrack has four tracks";
 
     ASSERT_TRUE(ClickCommand("ShowPlayList"));
     Run(5);
@@ -69,6 +75,9 @@ TEST_F(MusicPlayerInGameTest, ThePlayListShowsItsTracksAndPlaysDeletesAndStepsTh
     ListBox* list = Player().GetList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetRowCount(), tracks);
+    // A park starts with every track alike: the sun and the moon cannot mark tracks.
+    EXPECT_EQ(Player().GetFilterMode(), Mp3Player::kFilterAll);
+    EXPECT_EQ(Bound("MP3_Moon")->GetState(), Button::STATE_DISABLED);
     gametest::Frame frame = harness.Screenshot();
     gametest::GameHarness::Keep(frame, "play-list");
     // Each track's name is written in its row, the selected one's on its highlight too; below them, nothing.
@@ -116,6 +125,101 @@ TEST_F(MusicPlayerInGameTest, ThePlayListShowsItsTracksAndPlaysDeletesAndStepsTh
     EXPECT_EQ(list->GetRowCount(), tracks - 1);
     EXPECT_EQ(std::string(jukebox.GetTrackFileName(0)), kept);
 
+    // The default tracks back, all four of them: two day tunes and two night ones.
+    ASSERT_TRUE(ClickCommand("MP3_Reset"));
+    ASSERT_EQ(jukebox.GetTrackCount(), tracks);
+    ASSERT_EQ(tracks, 4) << "the sample's soundtrack has two day tunes and two night ones";
+    const auto rowOf = [&](const char* file)
+    {
+        for (int32_t i = 0; i < tracks; ++i)
+            if (std::string(jukebox.GetTrackFileName(i)) == file)
+                return i;
+        return -1;
+    };
+    const auto clickRow = [&](int32_t row) { Click(kLeft + 100, kRowTop + row * kRowHeight + kRowHeight / 2); };
+    const auto state = [&](const char* command) { return Bound(command)->GetState(); };
+
+    // The transport, with every track alike.
+    clickRow(0);
+    ASSERT_TRUE(ClickCommand("MP3_AmpPlay"));
+    ASSERT_TRUE(sound.IsStreamPlaying());
+    const struct
+    {
+        const char* command;
+        int32_t current; // the current track after it
+        bool playing;    // the stream is open, paused or not
+        bool paused;
+    } steps[] = {
+        {"MP3_Next", 1, true, false},     {"MP3_Next", 2, true, false},  {"MP3_Previous", 1, true, false},
+        {"MP3_Pause", 1, true, true},     {"MP3_Pause", 1, true, false}, {"MP3_Stop", 1, false, false},
+        {"MP3_Previous", 0, true, false},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.command);
+        ASSERT_TRUE(ClickCommand(step.command));
+        Run(3);
+        EXPECT_EQ(jukebox.GetCurrentTrack(), step.current);
+        EXPECT_EQ(sound.IsStreamPlaying(), step.playing);
+        EXPECT_EQ(sound.IsStreamPaused(), step.paused);
+    }
+
+    // Day and night told apart: the moon marks the two night tunes.
+    ASSERT_TRUE(ClickCommand("MP3_DayNight"));
+    EXPECT_EQ(Player().GetFilterMode(), Mp3Player::kFilterDayNight);
+    EXPECT_NE(state("MP3_Moon"), Button::STATE_DISABLED);
+    EXPECT_NE(state("MP3_Sun"), Button::STATE_DISABLED);
+    for (const char* night : {"track3.mp3", "track4.mp3"})
+    {
+        const int32_t row = rowOf(night);
+        ASSERT_GE(row, 0) << night;
+        clickRow(row);
+        ASSERT_TRUE(ClickCommand("MP3_Moon"));
+        EXPECT_EQ(jukebox.GetTrackAttribute(row), 1) << night;
+    }
+    const int32_t day = rowOf("track1.mp3");
+    clickRow(day);
+    ASSERT_TRUE(ClickCommand("MP3_AmpPlay"));
+    ASSERT_EQ(jukebox.GetCurrentTrack(), day);
+    // The park's clock at two in the night, then at noon: the music changes with the sky.
+    const auto setHour = [&](double hour)
+    {
+        const double length = g_pWorld->GetDayLength();
+        g_pWorld->SetGameTime(length * (g_pWorld->GetGameDay() + 1) + length * hour / 24.0);
+        Run(3);
+    };
+    ASSERT_TRUE(g_SkyDome.IsNightFor(2.0f / 24.0f) && !g_SkyDome.IsNightFor(0.5f)) << "the sample sky's night";
+    setHour(2.0);
+    EXPECT_TRUE(Player().IsNight());
+    EXPECT_EQ(jukebox.GetTrackAttribute(jukebox.GetCurrentTrack()), 1) << "a night tune plays at night";
+    EXPECT_TRUE(sound.IsStreamPlaying());
+    setHour(12.0);
+    EXPECT_FALSE(Player().IsNight());
+    EXPECT_EQ(jukebox.GetTrackAttribute(jukebox.GetCurrentTrack()), 0) << "a day tune plays by day";
+    EXPECT_TRUE(sound.IsStreamPlaying());
+
+    // Every track alike again: the sun and moon grey.
+    ASSERT_TRUE(ClickCommand("MP3_AllAlike"));
+    EXPECT_EQ(Player().GetFilterMode(), Mp3Player::kFilterAll);
+    EXPECT_EQ(state("MP3_Sun"), Button::STATE_DISABLED);
+
+    // A track deleted comes back with the defaults, and with a rescan (the wait box gone once it is done).
+    for (const char* command : {"MP3_Reset", "MP3_Rebuild"})
+    {
+        SCOPED_TRACE(command);
+        clickRow(0);
+        ASSERT_TRUE(ClickCommand("MP3_Delete"));
+        ASSERT_EQ(jukebox.GetTrackCount(), tracks - 1);
+        ASSERT_TRUE(ClickCommand(command));
+        Run(2);
+        EXPECT_EQ(jukebox.GetTrackCount(), tracks);
+        EXPECT_EQ(Player().GetList()->GetRowCount(), tracks);
+        EXPECT_EQ(Player().GetList()->GetSelection(), std::vector<int32_t>{0});
+        EXPECT_EQ(jukebox.GetTrackAttribute(rowOf("track3.mp3")), 0) << "the defaults are day tracks";
+        EXPECT_FALSE(Gui().IsDialogOpen("MP3Refreshing"));
+        EXPECT_TRUE(Gui().IsDialogOpen("PlayList"));
+    }
+    EXPECT_FALSE(g_pWorld->IsPaused()) << "the park runs again after the rescan";
     ASSERT_TRUE(ClickCommand("ExitPlayList"));
     Run(5);
     EXPECT_FALSE(Gui().IsDialogOpen("PlayList"));

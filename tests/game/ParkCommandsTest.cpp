@@ -30,11 +30,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +151,41 @@ TEST_F(CommandTables, EverySampleGuiScriptBuildsWithoutAReportAndItsButtonsHaveH
             }
     }
     EXPECT_GE(buttons, 30);
+}
+
+// Every row of the in-game table is reached by a button (or its right click) of the sample GUI scripts, so that the
+// player can give every command; but the radar's toggle, which the radar's own button gives, and the commands that do
+// nothing.
+TEST_F(CommandTables, EveryInGameCommandIsGivenByAButtonOfTheSampleGuiScripts)
+{
+    const fs::path folder = fs::path(TW_SOURCE_DIR) / "sample-data/src/data/script/gui";
+    std::set<std::string> bound;
+    const auto lower = [](std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".pis")
+            for (const std::vector<std::string>& args : Statements(ReadFile(entry.path()), "Button"))
+                if (args.size() >= 9u)
+                {
+                    bound.insert(lower(args[7]));
+                    bound.insert(lower(args[8]));
+                }
+    const std::set<std::string> elsewhere = {"toggleradarsize", "toggleprogresssize", "staffsend", "none"};
+    int rows = 0;
+    for (const GuiCommand& row : GetInGameCommands())
+    {
+        ++rows;
+        const std::string name = lower(row.name);
+        if (!elsewhere.contains(name))
+        {
+            EXPECT_TRUE(bound.contains(name)) << row.name << " is given by no button";
+        }
+    }
+    EXPECT_GE(rows, 93);
 }
 
 TEST_F(CommandTables, NamesMatchWithoutRegardToCaseAndTheDoublesShareAHandler)

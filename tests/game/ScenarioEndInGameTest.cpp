@@ -1,7 +1,9 @@
 // The end of the first scenario in the running program: once fifty guests are in the park its world script marks the
 // goal met and the scenario won (the next one opened), pauses the park and shows "ScenarioWon" with the park's message,
-// holding the mouse; its buttons keep the park running or go on to the credits, clicked with the pointer.
+// holding the mouse; its buttons keep the park running or go on to the credits, clicked with the pointer. A lost
+// park's buttons open the saved games, start the scenario again or leave.
 #include "engine/core/TextTable.h"
+#include "game/Game.h"
 #include "game/ScenarioProgress.h"
 #include "game/Screens.h"
 #include "tests/game/GameHarness.h"
@@ -79,15 +81,41 @@ TEST_F(ScenarioEndInGameTest, TheCreditsButtonGoesOnToTheCredits)
     EXPECT_TRUE(running);
 }
 
-// The lost park's dialog, shown by a world script with no message: nothing is looked up for it, and its button leaves
-// for the main menu.
-TEST_F(ScenarioEndInGameTest, TheLostDialogWithoutAMessageLeavesForTheMainMenu)
+// The lost park's dialog, shown by a world script with no message: nothing is looked up for it. Its buttons open the
+// saved games over the park, start the scenario again from its beginning, or leave for the main menu.
+TEST_F(ScenarioEndInGameTest, TheLostDialogLoadsStartsAgainOrLeavesForTheMainMenu)
 {
-    g_pWorld->ShowMenu("ScenarioLost", nullptr);
-    running = harness.RunFrames(3) && running;
-    ASSERT_TRUE(Gui().IsDialogOpen("ScenarioLost"));
-    EXPECT_TRUE(Gui().IsModalDialogOpen());
+    const auto lose = [this]
+    {
+        // Days into the park, when it is lost.
+        g_pWorld->SetGameTime(3.5 * g_pWorld->GetDayLength());
+        g_pWorld->ShowMenu("ScenarioLost", nullptr);
+        running = harness.RunFrames(3) && running;
+        ASSERT_TRUE(Gui().IsDialogOpen("ScenarioLost"));
+        EXPECT_TRUE(Gui().IsModalDialogOpen());
+    };
+    lose();
     EXPECT_EQ(Gui().GetMenuParam(), -1);
+    ASSERT_TRUE(ClickCommand("LoadGameMenu"));
+    running = harness.RunFrames(3) && running;
+    EXPECT_FALSE(Gui().IsDialogOpen("ScenarioLost"));
+    EXPECT_TRUE(Gui().IsDialogOpen("LoadGameMenu"));
+    EXPECT_TRUE(Gui().IsModalDialogOpen());
+    ASSERT_NE(g_pWorld, nullptr);
+    Gui().CloseAllDialogs();
+
+    // Through the front end's step back, to a new park of the same scenario on its first day.
+    lose();
+    const int32_t scenario = harness.GetGame().GetScenarioIndex();
+    ASSERT_TRUE(ClickCommand("ResetGameConfirm"));
+    for (int frame = 0; frame < 200 && (g_pWorld == nullptr || g_pWorld->GetGameDay() > 0); ++frame)
+        running = harness.RunFrames(1) && running;
+    ASSERT_NE(g_pWorld, nullptr);
+    EXPECT_EQ(g_pWorld->GetGameDay(), 0);
+    EXPECT_EQ(harness.GetGame().GetScenarioIndex(), scenario);
+    EXPECT_FALSE(Gui().IsDialogOpen("ScenarioLost"));
+
+    lose();
     Click(kLeft + 200, kTop + 98);
     running = harness.RunFrames(5) && running;
     ASSERT_NE(harness.GetGame().GetCurrentScreen(), nullptr);

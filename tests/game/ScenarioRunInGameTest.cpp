@@ -1,10 +1,14 @@
 // A player's run through the scenarios in the running program, by the pointer: a scenario started from the list,
 // won, left, and the list and the progress file seen again in this run and the next; a scenario won a second time,
-// the last of a row and the last of all; a scenario lost; a park left by closing the program.
+// the last of a row and the last of all; a scenario lost (its low money warned of first); a park left by closing the
+// program.
+#include "engine/core/TextTable.h"
 #include "game/Game.h"
 #include "game/Screens.h"
 #include "gui/GUIManager.h"
 #include "gui/ScreenElements.h"
+#include "park/FeedbackManager.h"
+#include "park/ParkManagers.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/PointerGameTest.h"
 #include "tests/game/ProgressFileBytes.h"
@@ -183,14 +187,40 @@ TEST_F(ScenarioRunInGameTest, WinsAgainAndTheLastOfARowAndOfAllOpenOnlyWhatTheyS
 }
 
 // A park that runs out of money is lost: paused, the lost dialog holding the mouse (a focus change brings no pause
-// box over it); its button leaves for the scenario list, the progress as it was.
+// box over it); its button leaves for the scenario list, the progress as it was. Before, its money falling below
+// $2,000 has the park's script warn once, and the script hears when the warning is closed: a reminder joins the log.
 TEST_F(ScenarioRunInGameTest, ALostParkLeavesForTheListAndChangesNoProgress)
 {
     const Flags before = {12, 10, 10, 2, 4, 1, 1, 1, 4, 1, 1, 1};
     testsupport::WriteBytes(ProgressPath(), FileOf(before));
     Wait(1.5f);
-    // The fourth scenario: lost when its money runs out.
+    // The fourth scenario, Storm Season: lost when its money runs out.
     StartFromList(3);
+    ASSERT_FALSE(Gui().IsDialogOpen("ScriptMessage"));
+    g_pWorld->GetPlayer()->Cash = 1500.0f;
+    Wait(0.2f);
+    ASSERT_TRUE(Gui().IsDialogOpen("ScriptMessage"));
+    EXPECT_TRUE(Gui().IsModalDialogOpen());
+    EXPECT_EQ(Gui().GetMenuParam(), g_pTextTable->FindIndex("STORM_LOW_CASH_TEXT"));
+    FeedbackManager* feedback = GetFeedbackManager();
+    ASSERT_NE(feedback, nullptr);
+    // The reminders in the message log and its queue.
+    const auto reminders = [feedback]
+    {
+        int n = 0;
+        for (const FeedbackManager::MessageList* list : {&feedback->GetQueue(), &feedback->GetLog()})
+            for (const FeedbackManager::Message& message : *list)
+                n += message.textId == "STORM_LOW_CASH_TICKER";
+        return n;
+    };
+    EXPECT_EQ(reminders(), 0) << "a reminder before the warning was read";
+    ASSERT_TRUE(ClickCommand("ExitDialogMessage"));
+    Wait(0.2f);
+    EXPECT_FALSE(Gui().IsDialogOpen("ScriptMessage"));
+    EXPECT_EQ(reminders(), 1);
+    Wait(0.2f);
+    EXPECT_FALSE(Gui().IsDialogOpen("ScriptMessage")) << "the money still low warns no more";
+
     g_pWorld->GetPlayer()->Cash = -1.0f;
     Wait(0.2f);
     ASSERT_TRUE(Gui().IsDialogOpen("ScenarioLost"));

@@ -1,10 +1,12 @@
 // The park's tools in the running program: real pointer moves and presses on the game's window (through the X test
 // extension of its private X server) lay a footpath, place a shop, select it and bulldoze a path cell; the park's
 // state and the frame show each step.
+#include "engine/core/FileSystem.h"
 #include "engine/core/GameInput.h"
 #include "engine/render/GraphicsManager.h"
 #include "game/Game.h"
 #include "game/ToolModes.h"
+#include "gui/ComboBox.h"
 #include "gui/GUIManager.h"
 #include "scripts/ObjectStates.h"
 #include "scripts/WorldParams.h"
@@ -627,9 +629,12 @@ int32_t CountNamedAt(const GridPos& cell, const char* name)
     return n;
 }
 
+// The map painter, reached as the player reaches it: the scenery panel's Paint map button, rock chosen in the paint
+// panel's box, the map painted, saved to its grid file and the painter stopped.
 TEST_F(ToolModesInGameTest, TheTilePaintToolWritesTheChosenFlagsIntoEveryCellThePointerPassesWhilePressed)
 {
     constexpr int32_t kBlock = 6;
+    constexpr uint32_t kRock = 4; // the grid file's rock, a ground class no guest walks
     const std::optional<GridPos> found = LookAtOpenBlock(kBlock);
     ASSERT_TRUE(found);
     const GridPos corner = *found;
@@ -637,12 +642,26 @@ TEST_F(ToolModesInGameTest, TheTilePaintToolWritesTheChosenFlagsIntoEveryCellThe
     const GridPos beside{corner.x + 1, corner.y + 3};
     const uint32_t before = g_pWorldMap->GetFlags(from);
     const uint32_t besideBefore = g_pWorldMap->GetFlags(beside);
-    // Any word not already there: the open ground's own with one more bit.
-    const uint32_t painted = before | 0x00000100u;
-    ASSERT_NE(painted, before);
-    Gui().SetSelection(3, static_cast<int32_t>(painted));
-    Gui().SetMode(1);
+    ASSERT_NE(before, kRock);
+
+    Key(XK_s);
+    harness.RunFrames(40); // the scenery panel slides in
+    ASSERT_TRUE(ClickCommand("PaintMap"));
     Settle();
+    ASSERT_EQ(Gui().GetMode(), 1);
+    ASSERT_TRUE(Gui().IsDialogOpen("CancelPaintMode"));
+    // Rock, the box's third entry: the box opened by a click, its row clicked.
+    const ComboBox* box = nullptr;
+    for (const auto& item : Gui().GetItems())
+        if (item->GetType() == WT_COMBOBOX && item->IsActive())
+            box = static_cast<const ComboBox*>(item.get());
+    ASSERT_NE(box, nullptr);
+    const GuiRect area = box->GetRect();
+    Click(area.left + 20, (area.top + area.bottom) / 2);
+    ASSERT_TRUE(box->IsOpen());
+    Click(area.left + 20, area.bottom + box->GetRowHeight() * 2 + box->GetRowHeight() / 2);
+    ASSERT_FALSE(box->IsOpen());
+    ASSERT_EQ(static_cast<uint32_t>(Gui().GetSelection(3)), kRock);
     // The pointer resting on a cell paints nothing.
     MoveToCell(from);
     EXPECT_EQ(g_pWorldMap->GetFlags(from), before);
@@ -652,11 +671,37 @@ TEST_F(ToolModesInGameTest, TheTilePaintToolWritesTheChosenFlagsIntoEveryCellThe
         MoveToCell({x, from.y});
     Press(false);
     for (int32_t x = from.x; x <= from.x + 3; ++x)
-        EXPECT_EQ(g_pWorldMap->GetFlags({x, from.y}), painted) << "cell " << x;
+        EXPECT_EQ(g_pWorldMap->GetFlags({x, from.y}), kRock) << "cell " << x;
     EXPECT_EQ(g_pWorldMap->GetFlags(beside), besideBefore);
     // Released, the pointer paints no more.
     MoveToCell(beside);
     EXPECT_EQ(g_pWorldMap->GetFlags(beside), besideBefore);
+
+    // Saved: the grid file, column by column, holds the rock where it was painted and the ground beside it.
+    ASSERT_TRUE(ClickCommand("SaveGridMap"));
+    uint32_t size = 0;
+    const std::unique_ptr<char[]> file(GetFileSystem()->LoadFileSized(g_pWorldMap->GetGridFile().c_str(), &size));
+    ASSERT_NE(file, nullptr);
+    const std::vector<uint8_t> grid(file.get(), file.get() + size);
+    const auto word = [&](const GridPos& cell)
+    {
+        const size_t at = (static_cast<size_t>(cell.x) * static_cast<size_t>(g_pWorldMap->GetHeight()) +
+                           static_cast<size_t>(cell.y)) *
+                          4;
+        return at + 4 <= grid.size()
+                   ? static_cast<uint32_t>(grid[at]) | static_cast<uint32_t>(grid[at + 1]) << 8 |
+                         static_cast<uint32_t>(grid[at + 2]) << 16 | static_cast<uint32_t>(grid[at + 3]) << 24
+                   : 0xDEADBEEFu;
+    };
+    ASSERT_EQ(grid.size(), static_cast<size_t>(g_pWorldMap->GetWidth()) * g_pWorldMap->GetHeight() * 4);
+    for (int32_t x = from.x; x <= from.x + 3; ++x)
+        EXPECT_EQ(word({x, from.y}), kRock) << "cell " << x;
+    EXPECT_EQ(word(beside), 0x80000001u) << "open ground is walkable in the grid file";
+
+    ASSERT_TRUE(ClickCommand("StopPaint"));
+    EXPECT_EQ(Gui().GetMode(), GUIManager::kSelectMode);
+    EXPECT_FALSE(Gui().IsDialogOpen("CancelPaintMode"));
+    ExpectNoReports();
 }
 
 TEST_F(ToolModesInGameTest, TheSceneryToolPlacesOneItemWhereItFitsAndIsPaidFor)

@@ -2,15 +2,25 @@
 // button hires a cleaner, the pause button stops the park and the pause box's button lets it run again, the speed
 // buttons change the game speed, the options button opens the options, the log button the message log, and the
 // build panel's build button starts placing the building chosen in it, the paths button opens and closes the
-// footpath and scenery panel; each button says what it does when the pointer rests on it.
+// footpath and scenery panel; each button says what it does when the pointer rests on it. The panels' own buttons
+// (options' defaults and restart, staff lists and dismissal, the zookeeper's call, the scenery panel's slide, close
+// and map painter, the training note, an object's debug break) each do what their command says.
+#include "engine/core/GameOptions.h"
 #include "engine/core/TextTable.h"
 #include "engine/media/SoundManager.h"
 #include "game/Game.h"
+#include "game/ParkCommands.h"
 #include "gui/Button.h"
+#include "gui/ComboBox.h"
 #include "gui/DialogItem.h"
 #include "gui/Image.h"
 #include "gui/ImageList.h"
 #include "gui/MainItem.h"
+#include "park/BuildingObject.h"
+#include "park/ParkManagers.h"
+#include "park/RepairManager.h"
+#include "park/ShowScheduler.h"
+#include "park/StaffObject.h"
 #include "scripts/WorldParams.h"
 #include "tests/game/PointerGameTest.h"
 #include "world/ObjectKinds.h"
@@ -22,8 +32,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -262,6 +274,213 @@ TEST_F(ToolbarPointerTest, EachButtonSaysWhatItDoesWhenThePointerRestsOnIt)
     Move(400, 300);
     running = harness.RunFrames(5) && running;
     EXPECT_FALSE(Gui().GetTooltipBox().IsShown());
+    EXPECT_TRUE(running);
+}
+
+// Each command the park's panels bind to a button, clicked there with the pointer: a row opens what holds the button
+// (and sets up what the command acts on), clicks it and checks what the command did.
+TEST_F(ToolbarPointerTest, EachPanelsButtonDoesWhatItsCommandSays)
+{
+    Game& game = harness.GetGame();
+    GameOptions& options = game.GetOptions();
+    for (uint8_t kind : {OBJECT_CLEANER, OBJECT_MECHANIC, OBJECT_ZOOKEEPER})
+        ASSERT_TRUE(HireStaff(kind)) << static_cast<int>(kind);
+    Run(3);
+    const auto first = [](uint8_t kind) { return g_pObjectManager->GetObjectsOfKind(kind).front(); };
+    const auto building = [](const char* name)
+    { return static_cast<BuildingObject*>(g_pObjectManager->GetBuildingsByName(name).front()); };
+    BuildingObject* lagoon = building("LAGOON");
+    BuildingObject* arena = building("ARENA");
+    ASSERT_NE(arena->GetScheduler(), nullptr);
+    const auto panelLeft = [this]
+    {
+        Widget* panel = Gui().FindItem(WT_DIALOG, "SceneryPanel");
+        return panel ? panel->GetRect().left : -1;
+    };
+    const auto openOptionsPage = [this](int32_t page)
+    {
+        Gui().ToggleInGameOptions();
+        Gui().SelectDialogTab("InGameOptions", page);
+    };
+    // The staff member's own panel.
+    const auto staffPanel = [&first](uint8_t kind) { return [&first, kind] { first(kind)->OnSelected(true, false); }; };
+    const auto listed = [this](int32_t filter)
+    {
+        return [this, filter]
+        {
+            EXPECT_TRUE(Gui().IsDialogOpen("ObjectBrowser"));
+            EXPECT_NE(Bound("HireNewCleaner"), nullptr) << "the browser is not on its staff page";
+            EXPECT_EQ(Gui().GetSelection(9), filter) << "the staff page's filter";
+        };
+    };
+    struct Row
+    {
+        const char* command;
+        std::function<void()> open;  // shows the button and what it acts on
+        std::function<void()> check; // after the click
+    };
+    const Row rows[] = {
+        {"ResetAudioOptions",
+         [&]
+         {
+             options.m_fMusicVol = 0.2f;
+             options.m_fEffectsVol = 0.3f;
+             game.SetGuideVolumeShare(1.0f);
+             openOptionsPage(0);
+         },
+         [&]
+         {
+             EXPECT_FLOAT_EQ(options.m_fMusicVol, 0.5f);
+             EXPECT_FLOAT_EQ(options.m_fEffectsVol, 0.75f);
+             EXPECT_FLOAT_EQ(g_pSoundManager->GetMusicVolume(), 0.5f) << "the music plays at the default";
+             EXPECT_FLOAT_EQ(g_pSoundManager->GetSfxVolume(), 0.75f);
+         }},
+        {"ResetVideoOptions",
+         [&]
+         {
+             options.m_fDrawDist = 0.9f;
+             options.m_fObjectDetail = 0.2f;
+             options.m_iFilterType = 1;
+             options.m_bNudgeScroll = false;
+             openOptionsPage(1);
+         },
+         [&]
+         {
+             EXPECT_FLOAT_EQ(options.m_fDrawDist, 0.5f);
+             EXPECT_FLOAT_EQ(options.m_fObjectDetail, 0.5f);
+             EXPECT_EQ(options.m_iFilterType, 0);
+             EXPECT_TRUE(options.m_bNudgeScroll);
+             // The filter's box shows the default too.
+             Run(2);
+             bool seen = false;
+             for (const auto& item : Gui().GetItems())
+                 if (item->GetType() == WT_COMBOBOX && item->IsActive())
+                     if (const auto* box = static_cast<const ComboBox*>(item.get());
+                         box->GetKind() == ComboBox::VIDEO_FILTER_TYPE)
+                     {
+                         seen = true;
+                         EXPECT_EQ(box->GetEntries()[static_cast<size_t>(box->GetSelected())].value, 0);
+                     }
+             EXPECT_TRUE(seen);
+         }},
+        {"ResetGame", [&] { openOptionsPage(2); },
+         [&]
+         {
+             EXPECT_TRUE(Gui().IsDialogOpen("ResetConfirmBox"));
+             EXPECT_TRUE(Gui().IsModalDialogOpen());
+             EXPECT_NE(g_pWorld, nullptr) << "the park is left only when confirmed";
+         }},
+        {"CleanerBrowser", staffPanel(OBJECT_CLEANER), listed(0)},
+        {"MechanicBrowser", staffPanel(OBJECT_MECHANIC), listed(1)},
+        {"ZooBrowser", staffPanel(OBJECT_ZOOKEEPER), listed(2)},
+        {"DismissStaff",
+         [&]
+         {
+             Gui().OpenDialog("ObjectBrowser", &game);
+             Gui().SelectDialogTab("ObjectBrowser", 3);
+             Run(3);
+             // The staff list's first row (the page's table from 28, 162, rows 20 high).
+             Click(100, 172);
+             ASSERT_GE(Gui().GetSelection(10), 0) << "no staff member chosen";
+         },
+         [&]
+         {
+             auto* chosen =
+                 dynamic_cast<StaffObject*>(g_pObjectManager->GetObject(static_cast<uint32_t>(Gui().GetSelection(10))));
+             ASSERT_NE(chosen, nullptr);
+             EXPECT_TRUE(Gui().IsModalDialogOpen());
+             EXPECT_EQ(OpenFor("ConfirmDismiss"), chosen) << "the dismissal asks about the one chosen";
+         }},
+        {"CallZoo", [&] { lagoon->OnSelected(true, false); },
+         [&]
+         {
+             EXPECT_TRUE(GetZooRepair()->HoldsRequest(lagoon->GetID()));
+             EXPECT_TRUE(lagoon->IsZookeeperCalled());
+         }},
+        {"TrainDisclaim",
+         [&]
+         {
+             Gui().OpenDialog("ShowScheduler", arena->GetScheduler());
+             arena->GetScheduler()->RefreshPanel();
+         },
+         [&]
+         {
+             EXPECT_TRUE(Gui().IsDialogOpen("TrainDisclaim"));
+             ASSERT_TRUE(ClickCommand("TrainDisclaim"));
+             EXPECT_FALSE(Gui().IsDialogOpen("TrainDisclaim")) << "a second click closes it";
+         }},
+        {"MinSceneryPanel",
+         [&]
+         {
+             Gui().ToggleSceneryPanel();
+             Run(40);
+             ASSERT_TRUE(Gui().IsDialogOpen("SceneryPanel"));
+         },
+         [&]
+         {
+             Run(40);
+             EXPECT_EQ(panelLeft(), 440 + 110) << "slid aside";
+             EXPECT_EQ(Bound("MinSceneryPanel")->GetImage(), "UIS_sc_out");
+             ASSERT_TRUE(ClickCommand("MinSceneryPanel"));
+             Run(40);
+             EXPECT_EQ(panelLeft(), 440) << "and back";
+             EXPECT_EQ(Bound("MinSceneryPanel")->GetImage(), "UIS_sc_in");
+         }},
+        {"ExitSceneryPanel",
+         [&]
+         {
+             Gui().ToggleSceneryPanel();
+             Run(40);
+         },
+         [&]
+         {
+             Run(40);
+             EXPECT_FALSE(Gui().IsDialogOpen("SceneryPanel"));
+             EXPECT_EQ(Gui().GetMode(), GUIManager::kSelectMode);
+         }},
+        {"PaintMap",
+         [&]
+         {
+             Gui().SetSelection(3, 0);
+             Gui().ToggleSceneryPanel();
+             Run(40);
+         },
+         [&]
+         {
+             EXPECT_EQ(Gui().GetMode(), 1);
+             EXPECT_FALSE(Gui().IsDialogOpen("SceneryPanel"));
+             EXPECT_TRUE(Gui().IsDialogOpen("CancelPaintMode"));
+             // The paint is the land the panel's box shows first, never the nothing the slot held.
+             EXPECT_EQ(static_cast<uint32_t>(Gui().GetSelection(3)), 0x80000001u);
+             ASSERT_TRUE(ClickCommand("StopPaint"));
+             EXPECT_EQ(Gui().GetMode(), GUIManager::kSelectMode);
+             EXPECT_FALSE(Gui().IsDialogOpen("CancelPaintMode"));
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        Gui().CloseAllDialogs();
+        Gui().SetMode(GUIManager::kSelectMode);
+        Run(3);
+        row.open();
+        Run(3);
+        ASSERT_TRUE(ClickCommand(row.command)) << "no button of the open panels is bound to it";
+        Run(2);
+        row.check();
+    }
+
+    // An object's debug break, its panel's LOG button: its next update writes its state.
+    BaseObject* dolphin = first(OBJECT_ANIMAL);
+    Gui().CloseAllDialogs();
+    dolphin->OnSelected(true, false);
+    Run(3);
+    ASSERT_TRUE(ClickCommand("BreakObject"));
+    Run(2);
+    EXPECT_NE(harness.Reports().debug.find(std::string("break on ") + dolphin->GetName()), std::string::npos)
+        << harness.Reports().debug;
+    EXPECT_FALSE(dolphin->IsDebugBreak()) << "the break is taken once";
+    ExpectNoReports();
     EXPECT_TRUE(running);
 }
 

@@ -187,6 +187,7 @@ TEST_F(SkyDomeTest, AnImageThatCannotServeIsRefusedAndTheDayStaysAFixedDaylight)
         for (float f : {0.0f, 0.3f, 0.5f, 0.75f, 0.999f})
         {
             EXPECT_EQ(sky.SunAngleFor(f), 90.0f);
+            EXPECT_FALSE(sky.IsNightFor(f)) << "the fixed daylight has no night";
             const auto colours = sky.ColoursFor(f);
             for (int t = 0; t < 5; ++t)
                 EXPECT_EQ(colours[static_cast<size_t>(t)], SkyDome::kDaylight[t]);
@@ -254,20 +255,24 @@ TEST_F(SkyDomeTest, TheSunRisesAtSunriseCrossesTheSkyBySunsetAndGoesRoundUnderTh
     {
         float entry;
         float angle;
+        bool night; // from sunset to the next sunrise
     };
     const Case cases[] = {
-        {96.0f, 0.0f},
-        {144.0f, 45.0f},
-        {192.0f, 90.0f},
-        {287.0f, 180.0f * 191.0f / 192.0f},
-        {288.0f, 180.0f},
-        {336.0f, 225.0f},
-        {0.0f, 270.0f},
-        {48.0f, 315.0f},
-        {95.0f, 180.0f + 180.0f * 191.0f / 192.0f},
+        {96.0f, 0.0f, false},
+        {144.0f, 45.0f, false},
+        {192.0f, 90.0f, false},
+        {287.0f, 180.0f * 191.0f / 192.0f, false},
+        {288.0f, 180.0f, true},
+        {336.0f, 225.0f, true},
+        {0.0f, 270.0f, true},
+        {48.0f, 315.0f, true},
+        {95.0f, 180.0f + 180.0f * 191.0f / 192.0f, true},
     };
     for (const Case& c : cases)
+    {
         EXPECT_NEAR(sky.SunAngleFor(c.entry / 384.0f), c.angle, 1e-3f) << c.entry;
+        EXPECT_EQ(sky.IsNightFor(c.entry / 384.0f), c.night) << c.entry;
+    }
     // A longer day: sunrise at 50, sunset at 300; noon (192) is 142 / 250 of the day's way, midnight 84 / 134 of
     // the night's.
     DayImage image = TestDay();
