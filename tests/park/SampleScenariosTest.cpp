@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -260,6 +261,11 @@ struct Playthrough
     // Five information booths, each served from a footpath.
     std::vector<Move> booths;
 };
+
+void PrintTo(const Playthrough& play, std::ostream* out)
+{
+    *out << play.file;
+}
 
 // What a player does: everything bought is paid for from the park's cash and must be affordable and on offer; a
 // building is given a queue of queue path from its serve cell out to the footpath, as a player lays one, and must be
