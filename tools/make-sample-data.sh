@@ -92,6 +92,7 @@ STAFFSMALL.txt|data/Models/D_Ezize/STAFFSMALL.tm
 ANIMALCARE.txt|data/Models/D_Ezize/ANIMALCARE.tm
 RESTSMALL.txt|data/Models/D_Ezize/RESTSMALL.tm
 INFORMATION.txt|data/Models/D_Ezize/INFORMATION.tm
+CASHPOINT.txt|data/Models/D_Ezize/CASHPOINT.tm
 table_round.txt|data/Models/D_Ezize/table_round.tm
 FUNHOUSE.txt|data/Models/D_Ezize/FUNHOUSE.tm
 CAFE.txt|data/Models/D_Ezize/CAFE.tm
@@ -119,7 +120,7 @@ shows/show_wave.txt|data/Models/D_Ezize/Shows/wave.tm
 shows/show_start.txt|data/Models/D_Ezize/Shows/show_start.tm
 shows/show_end.txt|data/Models/D_Ezize/Shows/show_end.tm
 LAGOON.txt|data/Models/D_Ezize/LAGOON.tm
-ARENA.txt|data/Models/D_Ezize/ARENA.tm
+ARENA.txt|data/Models/D_Ezize/KAIKOADV.tm
 swanboat_stat.txt|data/Models/D_Ezize/swanboat_stat.tm
 swanboat.txt|data/Models/D_Ezize/swanboat.tm
 animals/DOLPHIN_MOVE_00.txt|data/Models/D_Ezize/Characters/Animals/DOLPHIN/DOLPHIN_MOVE_00.tm

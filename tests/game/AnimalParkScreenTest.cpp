@@ -93,7 +93,7 @@ TEST_F(AnimalParkScreenTest, TheArenasCrowdSitsInItsStandsAndItsShowPlaysOnItsSt
 {
     harness.EnterPark(0);
     ASSERT_NE(g_pWorld, nullptr);
-    BuildingObject* arena = OnlyBuilding("ARENA");
+    BuildingObject* arena = OnlyBuilding("KAIKOADV");
     ASSERT_NE(arena, nullptr);
     // At noon, the camera 25 above the arena and 25 to its +z side (the sun's side), looking down at its middle:
     // nothing stands between them, and the faces it sees, the tops and those turned to +z, are in the sun.

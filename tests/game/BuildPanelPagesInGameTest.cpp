@@ -390,8 +390,8 @@ TEST_F(BuildPanelPagesInGameTest, AnAttractionResearchedWhileItsPageIsShownJoins
     ResearchManager* research = GetResearchManager();
     ASSERT_NE(research, nullptr);
     const ResearchInfo& item = g_pWorldParams->GetResearchInfo(research->GetCurrentResearch());
-    ASSERT_STREQ(item.szEffectKeyword, "ARENA");
-    const std::string name = "FAN_ARENA";
+    ASSERT_STREQ(item.szEffectKeyword, "KAIKOADV");
+    const std::string name = "FAN_KAIKOADV";
     const auto offers = [&]
     {
         for (const BuildThumb& entry : animals->GetEntries())

@@ -361,8 +361,8 @@ namespace
 {
 
 // The park's quit box and the main menu's exit box share a name and differ in size: the menu's, opened after a park
-// was left through the park's, shows its whole panel (a title strip thirty pixels high over sand) and its Back button,
-// which closes it.
+// was left through the park's, shows its whole panel (a title strip thirty pixels high over sand, the question on the
+// sand), its Quit button and its Back button, which closes it.
 TEST_F(FrontEndWalkTest, TheMenusExitBoxIsDrawnWholeAfterTheParksQuitBox)
 {
     harness.EnterPark(0);
@@ -379,12 +379,15 @@ TEST_F(FrontEndWalkTest, TheMenusExitBoxIsDrawnWholeAfterTheParksQuitBox)
     Wait(1.0f);
     ASSERT_TRUE(Gui().IsDialogOpen("ExitConfirmBox"));
     const Frame shown = Shot("frontend-exit-box");
-    // The box stands at (260, 230) to (540, 370), its Back button at (340, 316) to (460, 352) (MainMenu.pis).
-    constexpr uint32_t kTitleRed = 0xA33A2A, kSand = 0xF2E6C8, kBackBlue = 0x2A6F97;
+    // The box stands at (260, 230) to (540, 370), its Quit button at (280, 316) to (400, 352) and its Back button at
+    // (410, 316) to (530, 352) (MainMenu.pis); the question is written on the sand from (287, 276).
+    constexpr uint32_t kTitleRed = 0xA33A2A, kSand = 0xF2E6C8, kButtonBlue = 0x2A6F97, kInk = 0x303030;
     EXPECT_TRUE(gametest::NearRgb(shown.At(300, 245), kTitleRed, kTolerance)) << std::hex << shown.At(300, 245);
-    EXPECT_TRUE(gametest::NearRgb(shown.At(300, 275), kSand, kTolerance)) << std::hex << shown.At(300, 275);
-    EXPECT_TRUE(gametest::NearRgb(shown.At(350, 345), kBackBlue, kTolerance)) << std::hex << shown.At(350, 345);
-    Click(350, 345);
+    EXPECT_TRUE(gametest::NearRgb(shown.At(270, 300), kSand, kTolerance)) << std::hex << shown.At(270, 300);
+    EXPECT_GT(gametest::CountNearRgb(shown, 280, 272, 520, 294, kInk, kTolerance), 100) << "the box asks nothing";
+    EXPECT_TRUE(gametest::NearRgb(shown.At(290, 345), kButtonBlue, kTolerance)) << std::hex << shown.At(290, 345);
+    EXPECT_TRUE(gametest::NearRgb(shown.At(420, 345), kButtonBlue, kTolerance)) << std::hex << shown.At(420, 345);
+    Click(420, 345);
     Wait(0.5f);
     EXPECT_FALSE(Gui().IsDialogOpen("ExitConfirmBox"));
 }

@@ -75,7 +75,7 @@ TEST_P(MidActionSlotSave, TheLoadedParkPlaysTheNextFramesAsTheSavedOne)
         Building("FUNHOUSE")->BreakDownByWear();
     if (moment.show)
     {
-        ShowScheduler* show = Building("ARENA") ? Building("ARENA")->GetScheduler() : nullptr;
+        ShowScheduler* show = Building("KAIKOADV") ? Building("KAIKOADV")->GetScheduler() : nullptr;
         ASSERT_NE(show, nullptr);
         show->StartShow();
     }

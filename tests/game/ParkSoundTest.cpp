@@ -1,6 +1,6 @@
 // The park's sounds in the running program: the real Game, mixed by hand, enters the sample park; the fun house's
-// loop from the sample sound script plays where the camera stands by it and fades as the camera moves away, and a
-// guest's opinion plays once at a place in the park.
+// loop from the sample sound script is heard over the music from the start view, plays where the camera stands by
+// it and fades as the camera moves away, and a guest's opinion plays once at a place in the park.
 #include "engine/media/Jukebox.h"
 #include "engine/media/ScriptedSound.h"
 #include "engine/media/SoundEventManager.h"
@@ -87,6 +87,25 @@ TEST_F(ParkSoundTest, TheFunHousesLoopPlaysByTheCameraAndFadesAsTheCameraMovesAw
     harness.EnterPark(0);
     ASSERT_NE(g_pWorld, nullptr);
     ASSERT_NE(g_pScriptedSound, nullptr);
+    harness.RunFrames(8);
+    const std::vector<BaseObject*> found = g_pObjectManager->GetBuildingsByName("FUNHOUSE");
+    ASSERT_EQ(found.size(), 1u);
+    const uint32_t id = found[0]->GetID();
+    const SoundEventManager& events = harness.GetGame().GetSoundEvents();
+    const auto loop = [&]() -> const ObjectSound*
+    {
+        for (const ObjectSound& entry : events.GetObjectSounds())
+            if (entry.objectId == id)
+                return &entry;
+        return nullptr;
+    };
+    // With the options as they come the park's music plays, loud enough to silence a sound that gives way to it;
+    // the sample's building loops play over it, so the fun house is heard from the view the park starts with.
+    ASSERT_TRUE(harness.GetGame().GetMp3Player().GetJukebox().IsPlaying());
+    ASSERT_GT(harness.GetGame().GetSoundManager().GetMusicVolume(), 0.05f);
+    ASSERT_NE(loop(), nullptr);
+    EXPECT_NE(loop()->playsOverMusic, 0);
+    EXPECT_NE(loop()->playing, 0) << "the fun house is not heard from the start view";
     // The park's music would mix with the loop measured here: it stops.
     harness.GetGame().GetMp3Player().GetJukebox().Stop();
     harness.RunFrames(2);
@@ -95,21 +114,10 @@ TEST_F(ParkSoundTest, TheFunHousesLoopPlaysByTheCameraAndFadesAsTheCameraMovesAw
     for (const auto& box : harness.Reports().boxes)
         EXPECT_EQ(box.text.find("ound"), std::string::npos) << box.text;
 
-    const std::vector<BaseObject*> found = g_pObjectManager->GetBuildingsByName("FUNHOUSE");
-    ASSERT_EQ(found.size(), 1u);
-    const uint32_t id = found[0]->GetID();
     const platform::Vec3 at = found[0]->GetPosition();
     SoundManager& sound = harness.GetGame().GetSoundManager();
-    const SoundEventManager& events = harness.GetGame().GetSoundEvents();
     const double sfx = sound.GetSfxVolume();
     ASSERT_GT(sfx, 0.0);
-    const auto loop = [&]() -> const ObjectSound*
-    {
-        for (const ObjectSound& entry : events.GetObjectSounds())
-            if (entry.objectId == id)
-                return &entry;
-        return nullptr;
-    };
     // The fun house opened when the park was built (its serve cell is on the path from the avenue), and its loop
     // started with it.
     ASSERT_TRUE(static_cast<BuildingObject*>(found[0])->IsOpen());

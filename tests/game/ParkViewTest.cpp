@@ -366,8 +366,10 @@ TEST_F(ParkViewTest, TheSkyAndTheHazeFollowTheTimeOfDay)
         double hour;
         uint32_t fog; // the haze's colour at that hour, from the sample's day (src/sky/Suncols.txt)
     };
-    const Case cases[] = {{12.0, 0x9CB8D8}, {18.0, 0xC88860}, {16.0, 0xA0B4D0}};
+    const Case cases[] = {{12.0, 0x9CB8D8}, {18.0, 0xC88860}, {16.0, 0xA0B4D0}, {22.0, 0x283048}};
     std::vector<SkyRow> rows;
+    // The mean luminance of the park below the horizon (the lower half of the view), by the hour.
+    std::vector<double> park;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.hour);
@@ -380,7 +382,15 @@ TEST_F(ParkViewTest, TheSkyAndTheHazeFollowTheTimeOfDay)
             << std::hex << g_GraphicsManager.GetFogColour();
         rows.push_back(ReadSkyRow(frame));
         EXPECT_GT(rows.back().matching, 200);
+        double sum = 0.0;
+        for (uint32_t y = frame.height / 2; y < frame.height; ++y)
+            for (uint32_t x = 0; x < frame.width; ++x)
+                sum += gametest::Luminance(frame.At(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF);
+        park.push_back(sum / (frame.width * (frame.height - frame.height / 2)));
     }
+    // At night the park is dimmer than at noon, but lit well enough to see: at least a fifth as bright.
+    EXPECT_LT(park[3], park[0]);
+    EXPECT_GT(park[3] * 5.0, park[0]) << "the park at night is nearly black: " << park[3] << " to " << park[0];
     // At noon a blue sky; at sunset a darker one, redder for its blue.
     const SkyRow& noon = rows[0];
     const SkyRow& dusk = rows[1];

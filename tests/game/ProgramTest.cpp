@@ -469,8 +469,9 @@ TEST_F(ProgramTest, TheMainMenuDialogIsDrawnAndAClickOnAButtonRunsItsCommand)
     const uint32_t kSand = 0xF2E6C8, kExitRed = 0xA33A2A;
     ASSERT_TRUE(WaitFor(20.0, [&] { return shows(kSand); })) << "the main menu's dialog was not drawn";
     EXPECT_FALSE(shows(kExitRed));
-    // "Exit" (the menu's second button) opens the confirmation; its "Back" closes it again: clicked by a hand
-    // that rests on the button first, then by one that comes onto it and clicks in one go, as a tablet does.
+    // "Exit" (the menu's second button) opens the confirmation; its "Back" (the right of its two buttons, beside
+    // "Quit") closes it again: clicked by a hand that rests on the button first, then by one that comes onto it and
+    // clicks in one go, as a tablet does.
     for (bool quick : {false, true})
     {
         SCOPED_TRACE(quick ? "quick clicks" : "clicks");
@@ -484,7 +485,7 @@ TEST_F(ProgramTest, TheMainMenuDialogIsDrawnAndAClickOnAButtonRunsItsCommand)
         };
         click(400, 258);
         EXPECT_TRUE(WaitFor(10.0, [&] { return shows(kExitRed); })) << "the click ran no command";
-        click(400, 333);
+        click(470, 333);
         EXPECT_TRUE(WaitFor(10.0, [&] { return !shows(kExitRed); })) << "Back did not close the confirmation";
         EXPECT_TRUE(shows(kSand));
     }

@@ -98,7 +98,7 @@ TEST_P(ProgressBoxInGameTest, ShowsARowAnObjectiveAndTicksTheMetOne)
     ExpectNoReports();
 }
 
-// Harbour Beginnings (one objective), The Lighthouse Pier (two) and Penguin Point (three).
-INSTANTIATE_TEST_SUITE_P(SampleScenarios, ProgressBoxInGameTest, ::testing::Values(Case{0, 1}, Case{6, 2}, Case{7, 3}));
+// Deep Water Reef (one objective), The Lighthouse Pier (two) and Pebble Point (three).
+INSTANTIATE_TEST_SUITE_P(SampleScenarios, ProgressBoxInGameTest, ::testing::Values(Case{8, 1}, Case{6, 2}, Case{7, 3}));
 
 } // namespace

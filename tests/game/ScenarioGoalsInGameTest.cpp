@@ -35,12 +35,12 @@ TEST_F(ScenarioGoalsInGameTest, BuildingsSoldMakeNoTakingsNorProfitButGuestsDoOn
         std::vector<const char*> sold; // buildings standing at the start
         float refund;                  // three quarters of what they cost to build, paid back
     };
-    // The Lighthouse Pier: "Take $1500 in one day", its old fun house and cafe sold ((1800 + 1200) x 0.75 back);
+    // The Lighthouse Pier: "Take $900 in one day", its old fun house and cafe sold ((1800 + 1200) x 0.75 back);
     // Ocean Crown: "Make a profit of $600 in one day", its show arena sold (5000 x 0.75 back) with its dolphin
     // (1200 x 0.75).
     const Case cases[] = {
-        {"pier takings", 6, 0, 1500.0f, false, {"FUNHOUSE", "CAFE"}, 2250.0f},
-        {"crown profit", 11, 1, 600.0f, true, {"ARENA"}, 4650.0f},
+        {"pier takings", 6, 0, 900.0f, false, {"FUNHOUSE", "CAFE"}, 2250.0f},
+        {"crown profit", 11, 1, 600.0f, true, {"KAIKOADV"}, 4650.0f},
     };
     for (const Case& c : cases)
     {

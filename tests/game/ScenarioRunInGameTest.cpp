@@ -194,7 +194,7 @@ TEST_F(ScenarioRunInGameTest, ALostParkLeavesForTheListAndChangesNoProgress)
     const Flags before = {12, 10, 10, 2, 4, 1, 1, 1, 4, 1, 1, 1};
     testsupport::WriteBytes(ProgressPath(), FileOf(before));
     Wait(1.5f);
-    // The fourth scenario, Storm Season: lost when its money runs out.
+    // The fourth scenario, After the Storm: lost when its money runs out.
     StartFromList(3);
     ASSERT_FALSE(Gui().IsDialogOpen("ScriptMessage"));
     g_pWorld->GetPlayer()->Cash = 1500.0f;

@@ -53,7 +53,7 @@ protected:
         harness.EnterPark(0);
         ASSERT_NE(g_pWorld, nullptr);
         harness.RunFrames(3);
-        const std::vector<BaseObject*> arenas = g_pObjectManager->GetBuildingsByName("ARENA");
+        const std::vector<BaseObject*> arenas = g_pObjectManager->GetBuildingsByName("KAIKOADV");
         ASSERT_EQ(arenas.size(), 1u);
         arena = dynamic_cast<BuildingObject*>(arenas[0]);
         ASSERT_NE(arena, nullptr);

@@ -69,7 +69,7 @@ public:
             Answer(record.dwSender, MT_IM_READY);
             return true;
         case MT_PUT_ON_RIDE:
-            if (auto* arena = Only("ARENA"))
+            if (auto* arena = Only("KAIKOADV"))
                 arena->AddToCrowd(m_dwID), onRide = true;
             return true;
         case MT_SERVED_COMMOD:
@@ -180,7 +180,7 @@ TEST_F(AnimalSamplePark, TheDolphinsSwimAndAShowRunsForAnAudienceSeatedInItsCrow
             EXPECT_EQ(lap->GetLastFrame() - world.GetAnimationTime(), 240u) << slot;
         }
         const auto frames = [&](float seconds) { RunFor(world, seconds); };
-        BuildingObject* arena = Only("ARENA");
+        BuildingObject* arena = Only("KAIKOADV");
         ASSERT_NE(arena, nullptr);
         // The lagoon holds its two dolphins on paths of their own (at first their move paths), the arena its one;
         // both are open.
@@ -291,7 +291,7 @@ namespace
 // under way when `midShow` asks for it.
 void SeatAudience(World& world, int guests, bool midShow, BuildingObject** arenaOut, std::vector<Spectator*>* audience)
 {
-    BuildingObject* arena = AfterFirstSecond(world, "ARENA");
+    BuildingObject* arena = AfterFirstSecond(world, "KAIKOADV");
     ASSERT_NE(arena, nullptr);
     *arenaOut = arena;
     *audience = Audience(*arena, guests);
@@ -384,7 +384,7 @@ TEST_F(AnimalSamplePark, AnArenaClosedWhileItsAudienceWaitsForMoreGivesTheShowTo
     {
         SCOPED_TRACE(byPlayer ? "closed by the player" : "its footpath bulldozed");
         World world(nullptr, nullptr, "data/Scenario/QuietPark/QuietPark.pis", false);
-        BuildingObject* arena = AfterFirstSecond(world, "ARENA");
+        BuildingObject* arena = AfterFirstSecond(world, "KAIKOADV");
         ASSERT_NE(arena, nullptr);
         ASSERT_TRUE(arena->IsOpen());
         const std::vector<Spectator*> audience = Audience(*arena, 2);
@@ -426,7 +426,7 @@ TEST_F(AnimalSamplePark, AnArenaClosedWhileItsAudienceWaitsForMoreGivesTheShowTo
 TEST_F(AnimalSamplePark, ADolphinCalledToAShowThatIsOverStartsNoShowForEmptyStands)
 {
     World world(nullptr, nullptr, "data/Scenario/QuietPark/QuietPark.pis", false);
-    BuildingObject* arena = AfterFirstSecond(world, "ARENA");
+    BuildingObject* arena = AfterFirstSecond(world, "KAIKOADV");
     ASSERT_NE(arena, nullptr);
     world.GetPlayer()->Cash = 1e6f;
     arena->AdoptAnimal(0);

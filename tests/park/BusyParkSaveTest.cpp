@@ -260,7 +260,7 @@ TEST_F(BusyParkSave, AnOpenParkInFullSwingGoesOnAfterLoadingAsItWould)
     ASSERT_GE(g_pObjectManager->CountObjectsOfKind(OBJECT_GUEST), 8u);
     Litter(66, 32, 5);
     BuildingObject* funhouse = Building("FUNHOUSE");
-    BuildingObject* arena = Building("ARENA");
+    BuildingObject* arena = Building("KAIKOADV");
     ASSERT_NE(funhouse, nullptr);
     ASSERT_NE(arena, nullptr);
     ASSERT_NE(arena->GetScheduler(), nullptr);
@@ -572,7 +572,7 @@ const MidActionCase kMidActionCases[] = {
          MidActionSave::Play(world, 30 * 300, 5);
          MidActionSave::Find("ENTRANCE")->Close();
          world.SetGameSpeedLevel(2);
-         BuildingObject* arena = MidActionSave::Find("ARENA");
+         BuildingObject* arena = MidActionSave::Find("KAIKOADV");
          if (!arena || !arena->GetScheduler())
              return false;
          arena->GetScheduler()->StartShow();

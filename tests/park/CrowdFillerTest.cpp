@@ -34,7 +34,7 @@ protected:
     {
         park.params->LoadAnimList("data\\script\\mrvanimlist.pis");
         stands = park.Make(OBJECT_SCENERY, "STANDS");
-        stands->SetModel("Data/Models/D_Ezize/ARENA.tm");
+        stands->SetModel("Data/Models/D_Ezize/KAIKOADV.tm");
         sit = g_ModelManager.Load("Data/Models/D_Ezize/Characters/crowd_sit_00.tm");
         cheer = g_ModelManager.Load("Data/Models/D_Ezize/Characters/crowd_cheer_00.tm");
     }

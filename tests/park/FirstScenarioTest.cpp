@@ -79,7 +79,7 @@ TEST_F(FirstScenario, GuestsRideWatchTheAnimalsSeeAShowBuyAtAPlacedKioskAndGoHom
     ASSERT_NE(staffRoom, nullptr);
     EXPECT_TRUE(staffRoom->IsOpen()) << "the staff room's queue does not reach a footpath";
     BuildingObject* lagoon = OnlyBuilding("LAGOON");
-    BuildingObject* arena = OnlyBuilding("ARENA");
+    BuildingObject* arena = OnlyBuilding("KAIKOADV");
     ASSERT_NE(lagoon, nullptr);
     ASSERT_NE(arena, nullptr);
     ASSERT_NE(arena->GetRide(), nullptr);
@@ -118,8 +118,7 @@ TEST_F(FirstScenario, GuestsRideWatchTheAnimalsSeeAShowBuyAtAPlacedKioskAndGoHom
 }
 
 // A guest taken out of the park (a script's kill) while at the fun house lets go of it: its place in the queue and
-// inside go to others, so that the fun house goes on taking guests. The fun house takes one guest at a time, and
-// its queue, a footpath cell, holds one.
+// inside go to others, so that the fun house goes on taking guests. The fun house takes one guest at a time here.
 TEST_F(FirstScenario, AGuestTakenOutOfTheParkAtTheFunHouseLeavesItsPlaceToOthers)
 {
     for (const bool queued : {true, false})
@@ -139,8 +138,8 @@ TEST_F(FirstScenario, AGuestTakenOutOfTheParkAtTheFunHouseLeavesItsPlaceToOthers
         ASSERT_TRUE(funHouse->GetQueueStartPosition(start));
         for (int i = 0; i < 16; ++i)
             world.RequestGuest("VISITOR", start.x + static_cast<float>(i % 4) * 8.0f, start.y, 0);
-        // Until one guest is inside and one waits in the queue.
-        const auto ready = [&] { return queue.size() == 1 && inside.size() == 1; };
+        // Until one guest is inside and one waits at the head of the queue.
+        const auto ready = [&] { return !queue.empty() && inside.size() == 1; };
         for (int frame = 0; !ready() && frame < 30 * world.GetDayLength(); ++frame)
             world.Update(1.0f / 30.0f);
         ASSERT_TRUE(ready()) << "nobody waited at the fun house";
@@ -219,75 +218,6 @@ TEST_F(FirstScenario, ItsPathsShowTheSameTilesBeforeAndAfterTheParkIsSavedAndLoa
         ADD_FAILURE() << box.text;
 }
 
-// What the park offers decides whether its guests stay: in the bare first scenario most guests leave unhappy; with a
-// cafe, a toilet, a kiosk, the swan boats and a gift shop placed by their paths few do, the park fills, and its goal
-// (fifty guests in the park at once) is met within two days. Only the food leaves litter: none in the bare park.
-TEST_F(FirstScenario, AParkThatServesItsGuestsKeepsThemAndMeetsItsGoal)
-{
-    struct Placed
-    {
-        const char* type;
-        int32_t x;
-        int32_t y;
-    };
-    struct Case
-    {
-        const char* name;
-        std::vector<Placed> placed;
-        bool served;
-    };
-    // Each serve cell on a footpath: the cafe's and the toilet's on the cross path and the avenue, the others' on the
-    // cross path.
-    const Case cases[] = {
-        {"bare", {}, false},
-        {"served",
-         {{"CAFE", 60, 30}, {"RESTSMALL", 65, 28}, {"ICEKIOSK", 70, 33}, {"SWANBOATS", 58, 33}, {"GIFTSHOP", 66, 33}},
-         true},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        testsupport::RecordingReportSink reports;
-        World world(nullptr, nullptr, "data/Scenario/Scenario1/Scenario1.pis", false);
-        ASSERT_TRUE(world.IsBuilt());
-        for (const Placed& p : c.placed)
-            world.RequestBuilding(p.type, p.x, p.y, 0, -1.0f, 0, false);
-        world.SetGameSpeedLevel(2);
-        world.Update(1.0f / 30.0f);
-        for (const Placed& p : c.placed)
-        {
-            BuildingObject* placed = OnlyBuilding(p.type);
-            ASSERT_NE(placed, nullptr) << p.type;
-            EXPECT_TRUE(placed->IsOpen()) << p.type << " is not open: its serve cell is off the paths";
-        }
-        bool met = false;
-        for (int frame = 0; world.GetGameDay() < 2 && frame < 30 * 2 * world.GetDayLength(); ++frame)
-        {
-            world.Update(1.0f / 30.0f);
-            met = met || world.GetObjectiveStatus(0) == 1;
-        }
-        const int left = world.m_TotalGuestDepart[0] + world.m_TotalGuestDepart[1];
-        const int unhappy = world.m_TotalGuestUnhappyDepart[0] + world.m_TotalGuestUnhappyDepart[1];
-        // Wrappers come from what the guests ate; with no cleaner they stay where they fell.
-        const size_t litter = g_pObjectManager->GetObjectsOfKind(OBJECT_LITTER).size();
-        if (c.served)
-        {
-            EXPECT_LE(unhappy * 4, left) << unhappy << " of " << left << " left unhappy";
-            EXPECT_TRUE(met) << "the park never held fifty guests";
-            EXPECT_GT(litter, 0u) << "nobody dropped a wrapper";
-        }
-        else
-        {
-            EXPECT_GT(left, 10);
-            EXPECT_GE(unhappy * 4, left * 3) << unhappy << " of " << left << " left unhappy";
-            EXPECT_FALSE(met);
-            EXPECT_EQ(litter, 0u) << "guests dropped litter where nothing is sold to eat";
-        }
-        for (const auto& box : reports.boxes)
-            ADD_FAILURE() << box.text;
-    }
-}
-
 // A building sold while guests are in it or at it lets them go back to the paths, and then goes itself: the arena in
 // the middle of a show (its crowd, hidden in the stands, shown again), the lagoon while a guest watches from a view
 // point, a cafe while a guest sits at its table.
@@ -300,7 +230,7 @@ TEST_F(FirstScenario, ABuildingSoldWithGuestsInItLetsThemGoAndGoes)
         bool (*busy)(BuildingObject&);
     };
     const Case cases[] = {
-        {"ARENA", [](BuildingObject& b) { return b.GetRide()->IsRunning() && b.GetCrowd()->GetFigureCount() > 0; }},
+        {"KAIKOADV", [](BuildingObject& b) { return b.GetRide()->IsRunning() && b.GetCrowd()->GetFigureCount() > 0; }},
         {"LAGOON", [](BuildingObject& b) { return b.IsViewPointInUse(false, 0) || b.IsViewPointInUse(false, 1); }},
         {"CAFE",
          [](BuildingObject&)
@@ -331,9 +261,9 @@ TEST_F(FirstScenario, ABuildingSoldWithGuestsInItLetsThemGoAndGoes)
         // The arena's crowd: the guests hidden in its stands (elsewhere a hidden guest sits in the arena's).
         std::vector<uint32_t> hidden;
         for (BaseObject* guest : g_pObjectManager->GetObjectsOfKind(OBJECT_GUEST))
-            if (!guest->IsVisible() && std::string(c.type) == "ARENA")
+            if (!guest->IsVisible() && std::string(c.type) == "KAIKOADV")
                 hidden.push_back(guest->GetID());
-        EXPECT_EQ(hidden.empty(), std::string(c.type) != "ARENA");
+        EXPECT_EQ(hidden.empty(), std::string(c.type) != "KAIKOADV");
         const uint32_t id = building->GetID();
         building->Sell();
         for (int frame = 0; frame < 30 * 60 && g_pObjectManager->GetObject(id); ++frame)

@@ -129,8 +129,9 @@ TEST(GuestParkScene, GuestsArriveQueueBuyEatLitterRestAndLeaveOverTwoDays)
     EXPECT_GT(a.rested, 0);
     EXPECT_GT(a.binned + a.dropped, 0);
     EXPECT_GT(a.dropped, 0);
-    // Each meal is four dollars less one and a half of cost; the park's other costs are nothing.
-    EXPECT_FLOAT_EQ(a.cash, 2.5f * static_cast<float>(a.cafeSales));
+    // Each meal is five dollars less one and a half of cost (the sample cafe's price and cost); the park's other costs
+    // are nothing.
+    EXPECT_FLOAT_EQ(a.cash, 3.5f * static_cast<float>(a.cafeSales));
     // The same seed, the same two days.
     const Outcome b = RunTwoDays(7);
     EXPECT_EQ(a.Tie(), b.Tie());

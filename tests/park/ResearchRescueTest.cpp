@@ -235,8 +235,8 @@ Bytes FirstItemRecord(float budget, float amount, float slider)
 
 TEST_F(ResearchRescuePark, AnAmountEqualToTheCostDoesNotCompleteTheNextSliceDoes)
 {
-    // The first item (the show arena) costs 2000: a record with exactly that spent on it.
-    const Bytes record = FirstItemRecord(62.5f, 2000.0f, 0.25f);
+    // The first item (the show arena) costs 400: a record with exactly that spent on it.
+    const Bytes record = FirstItemRecord(62.5f, 400.0f, 0.25f);
     ASSERT_TRUE(LoadFrom(record, [&](SerialStream& s) { return research->Load(s); }));
     EXPECT_EQ(ResearchText("RESEARCH_COMPLETE%"), "100%");
     research->SetSliderValue(0.0f);
@@ -250,11 +250,11 @@ TEST_F(ResearchRescuePark, AnAmountEqualToTheCostDoesNotCompleteTheNextSliceDoes
 
 TEST_F(ResearchRescuePark, ASliceThatBringsTheAmountExactlyToTheCostDoesNotCompleteIt)
 {
-    // 180 a day over a 720 s day: 1 every 4 s, onto 1999 of the show arena's 2000.
-    const Bytes record = FirstItemRecord(180.0f, 1999.0f, 0.72f);
+    // 180 a day over a 720 s day: 1 every 4 s, onto 399 of the show arena's 400.
+    const Bytes record = FirstItemRecord(180.0f, 399.0f, 0.72f);
     ASSERT_TRUE(LoadFrom(record, [&](SerialStream& s) { return research->Load(s); }));
     EXPECT_EQ(research->Update(4.0f), 1.0f);
-    EXPECT_EQ(std::tuple(research->GetCurrentResearch(), research->GetResearchAmount()), std::tuple(0, 2000.0f));
+    EXPECT_EQ(std::tuple(research->GetCurrentResearch(), research->GetResearchAmount()), std::tuple(0, 400.0f));
     research->Update(4.0f);
     EXPECT_EQ(research->GetCurrentResearch(), 1);
 }
@@ -262,7 +262,7 @@ TEST_F(ResearchRescuePark, ASliceThatBringsTheAmountExactlyToTheCostDoesNotCompl
 TEST_F(ResearchRescuePark, SmallSlicesOfAFastFrameRateAllGoIntoTheItem)
 {
     // Frames are not capped: at a low budget or a high frame rate each frame's slice is a small fraction of a cent.
-    // With 1900 of the show arena's 2000 spent, every slice paid goes into the item, however small.
+    // With 300 of the show arena's 400 spent, every slice paid goes into the item, however small.
     struct Case
     {
         float slider;
@@ -270,7 +270,7 @@ TEST_F(ResearchRescuePark, SmallSlicesOfAFastFrameRateAllGoIntoTheItem)
     };
     for (const Case& c : {Case{0.01f, 0.01f}, Case{0.25f, 0.001f}, Case{1.0f, 0.0005f}})
     {
-        const Bytes record = FirstItemRecord(250.0f * c.slider, 1900.0f, c.slider);
+        const Bytes record = FirstItemRecord(250.0f * c.slider, 300.0f, c.slider);
         ASSERT_TRUE(LoadFrom(record, [&](SerialStream& s) { return research->Load(s); }));
         // Fifty dollars' worth of frames.
         const double slice = 250.0 * c.slider / kDay * c.frame;
@@ -279,7 +279,7 @@ TEST_F(ResearchRescuePark, SmallSlicesOfAFastFrameRateAllGoIntoTheItem)
         for (int i = 0; i < frames; ++i)
             paid += research->Update(c.frame);
         EXPECT_NEAR(paid, 50.0, 0.01) << c.slider << " " << c.frame;
-        EXPECT_NEAR(research->GetResearchAmount(), 1900.0 + paid, 0.01) << c.slider << " " << c.frame;
+        EXPECT_NEAR(research->GetResearchAmount(), 300.0 + paid, 0.01) << c.slider << " " << c.frame;
         EXPECT_EQ(research->GetCurrentResearch(), 0);
     }
 }
@@ -288,7 +288,7 @@ TEST_F(ResearchRescuePark, EachCompletedItemTakesItsEffectAndIsRecorded)
 {
     WorldParams& params = *g_pWorldParams;
     params.GetAnimalInfo(params.FindAnimal("DOLPHIN")).bNeedsUnlocking = true;
-    BuildingInfo& arena = params.GetBuildingInfo(params.FindBuilding("ARENA"));
+    BuildingInfo& arena = params.GetBuildingInfo(params.FindBuilding("KAIKOADV"));
     BuildingInfo& staffRoom = params.GetBuildingInfo(params.FindBuilding("STAFFSMALL"));
     SceneryInfo& tulips = params.GetSceneryInfo(params.FindScenery("TULIPS"));
     ASSERT_TRUE(arena.bNeedsUnlocking);
@@ -352,9 +352,9 @@ TEST_F(ResearchRescuePark, ALoadedRecordReappliesTheEffectsOfTheItemsDone)
     // A fresh park: nothing is researched, one rescue team.
     FreshPark();
     WorldParams& params = *g_pWorldParams;
-    ASSERT_TRUE(params.GetBuildingInfo(params.FindBuilding("ARENA")).bNeedsUnlocking);
+    ASSERT_TRUE(params.GetBuildingInfo(params.FindBuilding("KAIKOADV")).bNeedsUnlocking);
     ASSERT_TRUE(LoadFrom(saved, [&](SerialStream& s) { return research->Load(s); }));
-    EXPECT_FALSE(params.GetBuildingInfo(params.FindBuilding("ARENA")).bNeedsUnlocking);
+    EXPECT_FALSE(params.GetBuildingInfo(params.FindBuilding("KAIKOADV")).bNeedsUnlocking);
     EXPECT_EQ(std::tuple(research->GetCleanerTraining(), research->GetStaffRecovery(),
                          params.GetBuildingInfo(params.FindBuilding("STAFFSMALL")).bUpgraded),
               std::tuple(0.75f, 2.0f, true));

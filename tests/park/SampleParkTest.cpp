@@ -98,10 +98,10 @@ TEST(SamplePark, ItsBuildingsAreBuiltOpenServeAndAreSoldForTheirRefund)
             world.Update(1.0f / 30.0f);
             diner->LeaveQueue(guest);
         }
-        // Two meals at 5.00 that cost the park 2.00 each.
+        // Two meals at 6.00 that cost the park 2.00 each.
         EXPECT_EQ(tuple(Taken(MT_SERVE_GUEST, server).size(), diner->IsServerBusy(0), diner->GetVisitsToday(),
                         world.GetPlayer()->Cash - cash, diner->GetIncomeToday()),
-                  tuple(size_t{2}, false, 2u, 6.0f, 10.0f));
+                  tuple(size_t{2}, false, 2u, 8.0f, 12.0f));
 
         // Sold, it waits for its guests to leave, then goes with its server and tables for 3/4 of its cost.
         const uint32_t id = diner->GetID();

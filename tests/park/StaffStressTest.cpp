@@ -386,6 +386,8 @@ TEST_F(StaffUnderStress, ManyCleanersShareFewPiecesAndManyPiecesWaitForTheirClea
     ASSERT_NE(world, nullptr);
     for (int i = 0; i < 16; ++i)
         world->RequestStaff(OBJECT_CLEANER, "CLEANER");
+    // The guests drop no more: the pieces to sweep are the forty.
+    world->m_bAllowLitter = false;
     const bool swept = Run(
         *world, [] { return g_pObjectManager->CountObjectsOfKind(OBJECT_LITTER) == 0; }, 12.0f * Hour(*world));
     EXPECT_TRUE(swept) << g_pObjectManager->CountObjectsOfKind(OBJECT_LITTER) << " pieces left";

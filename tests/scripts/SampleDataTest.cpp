@@ -69,7 +69,7 @@ TEST_F(SampleData, EveryTableLoadsWithoutAReport)
                          params->GetAnimalCount(), params->GetResearchCount(), params->GetRescueCount(),
                          params->GetSceneryCount() >= 3, names.numMaleNames > 0, names.numFemaleNames > 0,
                          names.numSurnames > 0),
-              std::tuple(8u, 2u, 10u, 1u, 6u, 3u, true, true, true, true));
+              std::tuple(8u, 2u, 11u, 1u, 6u, 3u, true, true, true, true));
 }
 
 // Every first name and surname of the guest list is a text of the sample table, and the lists are long enough that
@@ -115,9 +115,15 @@ TEST_F(SampleData, BuildingsCoverEveryCategoryAndNameWhatExists)
         }
         if (b.bHasScheduler)
         {
+            // Its default programme fits a show, and the panel has a move to add to it (a move may be added again).
             std::vector<ShowMoveInfo> moves;
             params->GetShowMoves(b.szShowName, moves);
-            EXPECT_GE(static_cast<int32_t>(moves.size()), b.iMaxShowMoves) << b.keyword;
+            std::vector<int32_t> programme;
+            params->GetShowMoveIDs(b.szShowName, programme);
+            EXPECT_GE(b.iMaxShowMoves, static_cast<int32_t>(programme.size())) << b.keyword;
+            EXPECT_TRUE(
+                std::any_of(moves.begin(), moves.end(), [](const ShowMoveInfo& m) { return !m.bNeedsUnlocking; }))
+                << b.keyword;
             TrainingSoundInfo sounds;
             EXPECT_TRUE(params->GetTrainingSoundInfo(b.szShowName, sounds)) << b.keyword;
         }

@@ -33,8 +33,8 @@ struct Scenario
 };
 
 // A scenario's world script over a park that journals what it is asked, started with the figures a park has before
-// any guest has come in: its starting cash, the guests' averages at a half, the animals content and every building
-// working.
+// any guest has come in: its starting cash, a park rating of 50, the guests' averages at a half, the animals content
+// and every building working.
 struct RunningScript
 {
     explicit RunningScript(const char* scriptName)
@@ -42,7 +42,10 @@ struct RunningScript
         host.script = &script;
         host.deliver = true;
         host.vars[{WV_PlayerCash, 0}] = ScriptValue::Float(25000.0f);
+        host.vars[{WV_ResortRating, 0}] = ScriptValue::UInt(50);
         host.vars[{WV_GuestBeautyLevel, 0}] = ScriptValue::Float(0.5f);
+        host.vars[{WV_GuestAverageWelfare, 0}] = ScriptValue::Float(0.5f);
+        host.vars[{WV_LowestGuestAverage, 0}] = ScriptValue::Float(0.5f);
         host.vars[{WV_AverageAnimalHappy, 0}] = ScriptValue::Float(1.0f);
         host.vars[{WV_AllBuildingsOperating, 0}] = ScriptValue::Bool(true);
         loaded = script.Load(scriptName);
@@ -82,40 +85,70 @@ protected:
 TEST_F(SampleScenarioGoals, EachScenarioIsWonByMeetingItsObjectivesAndOpensTheNextOfItsGroup)
 {
     const Scenario scenarios[] = {
-        {0, {{WV_GuestCount, 49, 0}, {WV_GuestCount, 50, 1}}, false},
+        {0, {{WV_ResortRating, 49, 0}, {WV_GuestCount, 50, 1}, {WV_ResortRating, 50, 3}}, false},
         {1,
-         {{WV_AnimalExhibitCount, 1, 0}, {WV_AnimalExhibitCount, 2, 1}, {WV_GuestCount, 39, 1}, {WV_GuestCount, 40, 3}},
+         {{WV_VisitCount, 59, 0},
+          {WV_VisitCount, 60, 1},
+          {WV_GuestAverageWelfare, 0.49f, 1},
+          {WV_GuestCount, 40, 1},
+          {WV_GuestAverageWelfare, 0.5f, 3}},
          false},
         {2,
          {{WV_GuestBeautyLevel, 0.1f, 0},
           {WV_GuestCount, 40, 1},
-          {WV_GuestBeautyLevel, 0.24f, 1},
-          {WV_GuestBeautyLevel, 0.25f, 3}},
+          {WV_GuestBeautyLevel, 0.59f, 1},
+          {WV_GuestBeautyLevel, 0.6f, 3}},
          false},
         {3,
-         {{WV_RidesBuilt, 2, 1},
-          {WV_AllBuildingsOperating, 0, 1},
-          {WV_GuestCount, 50, 1},
-          {WV_AmusementBuilt, 2, 3},
-          {WV_AllBuildingsOperating, 1, 7}},
+         {{WV_RidesBuilt, 2, 0},
+          {WV_AllBuildingsOperating, 0, 0},
+          {WV_GuestCount, 40, 0},
+          {WV_AmusementBuilt, 2, 2},
+          {WV_AllBuildingsOperating, 1, 3}},
          true},
-        {4, {{WV_GuestCount, 29, 0}, {WV_GuestCount, 30, 1}}, false},
-        {5, {{WV_GuestCount, 50, 2}, {WV_VisitCount, 79, 2}, {WV_VisitCount, 80, 3}}, false},
-        {6, {{WV_PlayerCash, 12000, 2}, {WV_IncomeToday, 1499, 2}, {WV_IncomeToday, 1500, 3}}, false},
+        {4,
+         {{WV_VisitCount, 39, 0},
+          {WV_VisitCount, 40, 1},
+          {WV_ResortRating, 49, 1},
+          {WV_GuestCount, 40, 1},
+          {WV_ResortRating, 50, 3}},
+         false},
+        {5,
+         {{WV_BuildingCount, 1, 0},
+          {WV_BuildingCount, 2, 1},
+          {WV_ResortRating, 49, 1},
+          {WV_GuestCount, 50, 1},
+          {WV_ResortRating, 50, 3}},
+         false},
+        {6,
+         {{WV_AllBuildingsOperating, 0, 0},
+          {WV_GuestCount, 40, 0},
+          {WV_IncomeToday, 899, 0},
+          {WV_IncomeToday, 900, 1},
+          {WV_AllBuildingsOperating, 1, 3}},
+         false},
         {7,
          {{WV_ZooCount, 2, 1},
           {WV_AverageAnimalHappy, 0.5f, 1},
           {WV_GuestCount, 45, 1},
           {WV_AverageAnimalHappy, 0.8f, 5},
-          {WV_AnimalExhibitCount, 2, 7}},
+          {WV_VisitCount, 69, 5},
+          {WV_VisitCount, 70, 7}},
          false},
-        {8, {{WV_GuestCount, 39, 0}, {WV_GuestCount, 40, 1}}, false},
-        {9, {{WV_GuestCount, 64, 0}, {WV_GuestCount, 65, 1}}, false},
-        {10, {{WV_ConstructCount, 7, 0}, {WV_PlayerCash, 30000, 2}, {WV_ConstructCount, 8, 3}}, false},
+        {8, {{WV_LowestGuestAverage, 0.39f, 0}, {WV_GuestCount, 40, 0}, {WV_LowestGuestAverage, 0.4f, 1}}, false},
+        {9,
+         {{WV_GuestCount, 64, 0}, {WV_GuestCount, 65, 1}, {WV_IncomeToday, 999, 1}, {WV_IncomeToday, 1000, 3}},
+         false},
+        {10,
+         {{WV_ConstructCount, 7, 0}, {WV_ProfitToday, 249, 0}, {WV_ProfitToday, 250, 2}, {WV_ConstructCount, 8, 3}},
+         false},
         {11,
-         {{WV_AnimalExhibitCount, 3, 1},
-          {WV_GuestCount, 59, 1},
-          {WV_GuestCount, 60, 5},
+         {{WV_AnimalExhibitCount, 3, 0},
+          {WV_AnimalExhibitIncome, 399, 0},
+          {WV_AnimalExhibitIncome, 400, 1},
+          {WV_ResortRating, 49, 1},
+          {WV_GuestCount, 60, 1},
+          {WV_ResortRating, 50, 5},
           {WV_ProfitToday, 599, 5},
           {WV_ProfitToday, 600, 7}},
          false},
