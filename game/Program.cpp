@@ -278,9 +278,12 @@ int RunProgram(int argc, const char* const* argv)
         FatalError("Your processor does not have the MMX capability this application requires");
     if (!single)
     {
-        // Another copy runs: nothing to say. A lock that cannot be made at all is worth a line.
+        // Another copy runs, or the lock cannot be made at all: either way this one ends, saying why.
         if (lock.CouldNotOpen())
             std::fprintf(stderr, "cannot open the lock file %s; the program does not start\n", lockPath.c_str());
+        else
+            std::fprintf(stderr, "another copy of the program is running (it holds %s); this one does not start\n",
+                         lockPath.c_str());
         return 0;
     }
     std::string message;

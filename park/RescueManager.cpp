@@ -456,7 +456,7 @@ void RescueManager::GetVariable(const char* keyword, platform::WString& text)
     // The report lines: "AR_RD_DAYkD_" n the text, "AR_RD_DAYk_" n the time.
     for (int32_t line = 0; line < kReportLines; ++line)
     {
-        char timeKey[16], textKey[16];
+        char timeKey[24], textKey[24];
         std::snprintf(timeKey, sizeof timeKey, "AR_RD_DAY%d_", line + 1);
         std::snprintf(textKey, sizeof textKey, "AR_RD_DAY%dD_", line + 1);
         const int32_t nText = Suffix(keyword, textKey);

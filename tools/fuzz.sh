@@ -21,11 +21,11 @@ main() {
     if [[ "${1:-}" == "--seeds" ]]; then
         # The asan test build, run with TW_FUZZ_SEEDS set: every file a test writes is copied there too.
         cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BUILD_TESTS=ON >/dev/null
-        cmake --build build/asan -j "${TW_BUILD_JOBS:-3}"
+        cmake --build build/asan -j "${TW_JOBS:-3}"
         rm -rf "$seeds" && mkdir -p "$seeds"
         export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
         export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-        TW_FUZZ_SEEDS="$seeds" ctest --test-dir build/asan -j "${TW_BUILD_JOBS:-3}" --timeout 300 >/dev/null || true
+        TW_FUZZ_SEEDS="$seeds" ctest --test-dir build/asan -j "${TW_JOBS:-3}" --timeout 300 >/dev/null || true
         echo "$(find "$seeds" -type f | wc -l) seed files in $seeds"
         exit 0
     fi
@@ -46,7 +46,7 @@ main() {
         local buildLog="$build/build.log"
         if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON \
             -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF &&
-            cmake --build "$build" -j "${TW_BUILD_JOBS:-$(nproc)}" --target fuzz_all; } >"$buildLog" 2>&1; then
+            cmake --build "$build" -j "${TW_JOBS:-$(nproc)}" --target fuzz_all; } >"$buildLog" 2>&1; then
             tail -n 40 "$buildLog" >&2
             echo "fuzz.sh: the fuzz targets did not build (whole output in $buildLog)" >&2
             exit 1

@@ -34,7 +34,7 @@ export CCACHE_NOHASHDIR=1
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" --target blefile tmtool texttool fonttool >/dev/null
+cmake --build "$build" -j "${TW_JOBS:-$(nproc)}" --target blefile tmtool texttool fonttool >/dev/null
 blefile="$build/tools/blefile"
 tmtool="$build/tools/tmtool/tmtool"
 texttool="$build/tools/texttool/texttool"
@@ -305,7 +305,7 @@ echo "make-sample-data: the GUI font written under sample-data/data/Fonts/"
 
 # Sprite banks: each list under sample-data/src/sprites/ named like a sprite file (VA2FESprites.txt and the like)
 # is written by spritetool, with the pictures of src/sprites/pictures/, as that file pair under data/sprites/.
-cmake --build "$build" --target spritetool >/dev/null
+cmake --build "$build" -j "${TW_JOBS:-$(nproc)}" --target spritetool >/dev/null
 spritetool="$build/tools/spritetool/spritetool"
 mkdir -p "$root/sample-data/data/sprites"
 pairs=0
@@ -323,7 +323,7 @@ echo "make-sample-data: $pairs sprite file pairs written under sample-data/data/
 # the first park location (src/models/Surround_02.txt), by tmtool.
 mkdir -p "$root/sample-data/data/Models/D_Ezize/fluff"
 "$tmtool" write "$src/models/Surround_02.txt" "$root/sample-data/data/Models/D_Ezize/fluff/Surround_02.tm"
-cmake --build "$build" --target imagetool >/dev/null
+cmake --build "$build" -j "${TW_JOBS:-$(nproc)}" --target imagetool >/dev/null
 imagetool="$build/tools/imagetool/imagetool"
 mkdir -p "$root/sample-data/data/Textures"
 "$imagetool" suncols "$src/sky/Suncols.txt" "$root/sample-data/data/Textures/Suncols.tga"
@@ -337,7 +337,7 @@ mkdir -p "$root/sample-data/data/Textures/Paths" "$root/sample-data/gamedata/gam
 "$imagetool" ddt "$src/ddt/Alert.txt" "$root/sample-data/gamedata/gameart/DDT Files/Test/Alert.ddt"
 echo "make-sample-data: the sky's images written under sample-data/data/Textures/"
 # The sample bank: the tones of src/sounds/blsnd.txt, written by soundtool as data/sounds/blsnd.hdr and .spf.
-cmake --build "$build" --target soundtool >/dev/null
+cmake --build "$build" -j "${TW_JOBS:-$(nproc)}" --target soundtool >/dev/null
 mkdir -p "$root/sample-data/data/sounds"
 "$build/tools/soundtool/soundtool" write "$src/sounds/blsnd.txt" "$root/sample-data/data/sounds/blsnd.hdr" \
     "$root/sample-data/data/sounds/blsnd.spf"

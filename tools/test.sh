@@ -17,6 +17,12 @@ case "$flavour" in
         ;;
 esac
 
+# TW_JOBS: how many compilations (and tests) run at once; default every core this process may use.
+jobs="${TW_JOBS:-$(nproc)}"
+if [[ ! "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "$(basename "$0"): TW_JOBS must be a positive number, not \"$jobs\"" >&2
+    exit 2
+fi
 bash tools/install-deps.sh
 
 export CCACHE_BASEDIR="$root"
@@ -43,14 +49,14 @@ for f in "${flavours[@]}"; do
     esac
     build="$root/build/$f"
     cmake -S . -B "$build" -G Ninja "${options[@]}" -DTW_BUILD_TESTS=ON -DTW_BUILD_BENCH=OFF
-    cmake --build "$build" -j "$(nproc)"
+    cmake --build "$build" -j "$jobs"
     if [[ "$f" == asan ]]; then
         rm -rf "$root/build/fuzz-seeds" && mkdir -p "$root/build/fuzz-seeds"
-        TW_FUZZ_SEEDS="$root/build/fuzz-seeds" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+        TW_FUZZ_SEEDS="$root/build/fuzz-seeds" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
         if [[ "${TW_FUZZ_SECONDS:-3}" != 0 ]]; then
-            TW_FUZZ_JOBS="$(nproc)" bash tools/fuzz.sh "${TW_FUZZ_SECONDS:-3}"
+            TW_FUZZ_JOBS="$jobs" bash tools/fuzz.sh "${TW_FUZZ_SECONDS:-3}"
         fi
     else
-        ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+        ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
     fi
 done

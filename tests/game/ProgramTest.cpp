@@ -431,6 +431,7 @@ TEST_P(ProgramRunTest, StartsShowsTheMenuKeepsOutASecondCopyAndClosesWritingItsF
     testsupport::TempDir other;
     const pid_t second = Start(other.Path());
     EXPECT_EQ(Finish(second, 20.0), 0);
+    EXPECT_NE(StandardError().find("another copy of the program is running"), std::string::npos) << StandardError();
     EXPECT_EQ(GameWindows().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(other.File("MRV2.ini")));
 

@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-#define ASSERT_OK(call) ASSERT_EQ((call), GfxResult::Ok)
+#define ASSERT_OK(call) ASSERT_EQ((call), platform::GfxResult::Ok)
 
 namespace
 {

@@ -1,0 +1,35 @@
+# Writes one translation unit for a batch of test files (cmake -DOUT=<file> -DSOURCES=<a|b|...> -P TestBatch.cmake):
+# every header any of them includes, once, then each file inside a namespace of its own, so that the files of a
+# batch may each keep helpers of the same name (and, as in a file alone, nothing it defines is seen outside). The
+# headers all guard themselves, so a file's own includes add nothing inside its namespace.
+string(REPLACE "|" ";" sources "${SOURCES}")
+set(headers "")
+set(bodies "")
+set(index 0)
+foreach(source IN LISTS sources)
+    get_filename_component(folder "${source}" DIRECTORY)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+        string(STRIP "${line}" line)
+        # A header named beside its file is named by its whole path here.
+        if(line MATCHES "\"([^\"]+)\"")
+            if(EXISTS "${folder}/${CMAKE_MATCH_1}")
+                set(line "#include \"${folder}/${CMAKE_MATCH_1}\"")
+            endif()
+        endif()
+        list(APPEND headers "${line}")
+    endforeach()
+    string(APPEND bodies "namespace\n{\nnamespace tw_batch_${index}\n{\n#include \"${source}\"\n} // namespace tw_batch_${index}\n"
+        "} // namespace\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+list(REMOVE_DUPLICATES headers)
+list(JOIN headers "\n" includes)
+set(text "// Made by tests/support/TestBatch.cmake from the test files below: do not edit.\n${includes}\n\n${bodies}")
+if(EXISTS "${OUT}")
+    file(READ "${OUT}" old)
+    if(old STREQUAL text)
+        return()
+    endif()
+endif()
+file(WRITE "${OUT}" "${text}")
