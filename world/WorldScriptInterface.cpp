@@ -537,8 +537,9 @@ void World::RequestStaff(uint32_t kind, const char* name)
 {
     for (const BaseObject* building : Buildings())
     {
+        // Staff start at a staff room that stands: one still being built or pulled down has no door to come out of.
         const BuildingFacts* facts = FactsOf(building);
-        if (!facts || !facts->IsStaffRoom())
+        if (!facts || !facts->IsStaffRoom() || !IsFinished(building) || building->IsWaitingForDeath())
             continue;
         StaffCreationRequest request;
         CopyKeyword(request.szKeyword, name);
