@@ -172,6 +172,7 @@ bool BuildingObject::SetUpFromRequest(uint8_t kind, const void* request)
         return true;
     const auto& r = *static_cast<const BuildingCreationRequest*>(request);
     m_BuildingAge = r.iBuildingAge;
+    m_bBuiltByUser = r.bBuiltByUser != 0;
     if (r.bCreatedBroken)
         BreakDown();
     return true;
@@ -722,6 +723,16 @@ int32_t BuildingObject::GetAdoptableSlot(int32_t row) const
 
 void BuildingObject::AdoptAnimal(uint32_t slot)
 {
+    MakeAnimal(slot, true);
+}
+
+void BuildingObject::GiveAnimal(uint32_t slot)
+{
+    MakeAnimal(slot, false);
+}
+
+void BuildingObject::MakeAnimal(uint32_t slot, bool paid)
+{
     const AnimalInfo* type = SlotAnimal(slot);
     if (!type)
     {
@@ -751,8 +762,8 @@ void BuildingObject::AdoptAnimal(uint32_t slot)
                             m_Name);
         return;
     }
-    if (g_pWorld && g_pWorld->GetPlayer())
-        g_pWorld->GetPlayer()->Cash -= RoundToCents(type->fCost);
+    if (paid && g_pWorld)
+        g_pWorld->PayCost(RoundToCents(type->fCost));
 }
 
 bool BuildingObject::AdoptFixedAnimals()
@@ -769,7 +780,7 @@ bool BuildingObject::AdoptFixedAnimals()
         }
         room -= count;
         for (int32_t i = 0; i < count; ++i)
-            AdoptAnimal(slot);
+            MakeAnimal(slot, m_bBuiltByUser);
     }
     if (cut)
         GetLogger()->Report(1, "BuildingObject::AdoptFixedAnimals - %s asks for more than %u animals", m_Name,

@@ -553,7 +553,7 @@ void World::AdoptAnimal(uint32_t slot)
 {
     BaseObject* building = g_pObjectManager ? g_pObjectManager->GetObject(m_dwLastCreatedBuilding) : nullptr;
     if (BuildingFacts* facts = dynamic_cast<BuildingFacts*>(building))
-        facts->AdoptAnimal(slot);
+        facts->GiveAnimal(slot);
     else
         GetLogger()->Report(0, "World::AdoptAnimal - no building was created to take the animal of slot %u", slot);
 }

@@ -49,7 +49,7 @@ public:
     uint32_t GetVisitsToday() const override { return visits; }
     float GetShowScore() const override { return showScore; }
     std::u16string GetDisplayName() const override { return display; }
-    void AdoptAnimal(uint32_t slot) override { adopted.push_back(slot); }
+    void GiveAnimal(uint32_t slot) override { adopted.push_back(slot); }
     float GetHappiness() const override { return happiness; }
 
     bool constructing = false, demolishing = false, broken = false, staffRoom = false, playerBuilt = false;
