@@ -194,6 +194,7 @@ public:
     void BreakDown();
     // Breaks down: closed, the mechanics called (not when breakdowns are off or a mechanic's request is filed).
     void BreakDownByWear();
+    // Clean again (the flies and the fog gone), with no cleaning called for it any more.
     void ResetCleanliness();
     // A cleaner has cleaned the toilet: clean again, and one more clean today; the cleans of today.
     int32_t CleanToilet();
