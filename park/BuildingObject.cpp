@@ -227,6 +227,30 @@ bool BuildingObject::OnStateEntry(uint32_t state)
     return true;
 }
 
+void BuildingObject::OnRemoval()
+{
+    // A demolished building has taken all this off already: the construction manager has no record of it then.
+    if (ConstructionManager* construction = GetConstructionManager())
+        construction->RemoveStanding(m_dwID);
+    const auto flag = [](uint32_t id)
+    {
+        if (BaseObject* object = FindObject(id))
+            object->SetWaitingForDeath(true);
+    };
+    for (uint32_t i = 0; i < GetServerCount(); ++i)
+    {
+        const BaseObject* server = FindObject(m_staff[i]);
+        if (server && server->GetType() == OBJECT_SERVER)
+            flag(m_staff[i]);
+    }
+    for (uint32_t id : TableIds())
+        flag(id);
+    for (uint32_t id : AnimalIds())
+        flag(id);
+    if (m_dwEntranceID != -1)
+        flag(static_cast<uint32_t>(m_dwEntranceID));
+}
+
 void BuildingObject::PlaceModel()
 {
     platform::Vec3 centre;

@@ -79,6 +79,9 @@ public:
     bool OnStateEntry(uint32_t state) override;
     bool Update() override;
     bool OnStateExit() override;
+    // Taken out of the park without being pulled down (a kill): its footprint, queue and path joins leave the map as
+    // a demolition takes them, and its servers, tables, entrance and animals go with it.
+    void OnRemoval() override;
     bool Message(const MessageRecord& record) override;
     void OnSelected(bool open, bool focus) override;
     void ClosePanel() override;

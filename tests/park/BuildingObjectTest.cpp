@@ -236,6 +236,47 @@ TEST_F(Buildings, GoThroughTheWholeCycleFromBuildToRefund)
         EXPECT_EQ(park.map->GetFlags(cell) & (CELL_BUILDING | CELL_QUEUE | CELL_WALKABLE), CELL_WALKABLE) << cell.x;
 }
 
+// A building taken out of the park at once (a world script's kill), standing or while being pulled down, leaves the
+// map as it found it: no body, queue cell or join of its own stays behind (the footpath it laid at its way out
+// stays, as after a sale), its server and tables go with it, anyone on the way to it is told, and nothing is paid.
+TEST_F(Buildings, TakenOutOfTheParkLeaveTheMapAsTheyFoundIt)
+{
+    constexpr uint32_t kOwnMarks =
+        CELL_BUILDING | CELL_QUEUE | CELL_NO_JOIN | CELL_CONNECTION | CELL_WALKABLE | CELL_CONSTRUCTION;
+    std::vector<uint32_t> before;
+    for (uint32_t i = 0; i < park.map->GetCellCount(); ++i)
+        before.push_back(park.map->CellAt(i).m_uiFlags & kOwnMarks);
+    for (const bool selling : {false, true})
+    {
+        SCOPED_TRACE(selling ? "while being pulled down" : "standing");
+        BuildingObject* shop = Shop();
+        ASSERT_NE(shop, nullptr);
+        const uint32_t id = shop->GetID(), server = shop->GetServer(0), table = shop->GetTable(0), guest = Guest();
+        ASSERT_NE(park.map->GetFlags({6, 6}) & CELL_QUEUE, 0u);
+        const uint32_t guestInside = Guest();
+        park.Send(guestInside, id, MT_PRICE_OK);
+        if (selling)
+            shop->Sell();
+        Inbox().clear();
+        const float cash = park.Cash();
+        park.Send(kWorldID, kWorldID, MT_KILLOBJECT, id);
+        park.Frames(1);
+        EXPECT_EQ(tuple(Object(id), Object(server), Object(table), park.Cash(), park.Construction().GetRecordCount()),
+                  tuple(nullptr, nullptr, nullptr, cash, size_t{0}));
+        EXPECT_EQ(Taken(MT_BUILDING_BEING_REMOVED, guest).size(), selling ? 0u : 1u);
+        int differ = 0;
+        for (uint32_t i = 0; i < park.map->GetCellCount(); ++i)
+        {
+            const MapCell& cell = park.map->CellAt(i);
+            if ((cell.m_uiFlags & kOwnMarks) != before[i] && ++differ <= 4)
+                ADD_FAILURE() << "cell " << cell.m_x << ", " << cell.m_y << ": " << std::hex << before[i] << " then "
+                              << (cell.m_uiFlags & kOwnMarks);
+        }
+        park.objects->RemoveObject(guest);
+        park.objects->RemoveObject(guestInside);
+    }
+}
+
 TEST_F(Buildings, StayClosedUntilTheyCanOpen)
 {
     // A toilet whose serve cell (1, 20) leads to no footpath until one is laid beside it.
