@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CameraManager;
@@ -28,6 +29,7 @@ class ListRows;
 class GazetteerRows;
 class Mp3Player;
 class Screen;
+class SerialStream;
 class SoundEventManager;
 class SoundManager;
 class TextTable;
@@ -168,11 +170,12 @@ public:
     // The save-game entry to load at the next update that finds the main menu current (-1 none).
     void RequestLoad(int32_t entry) { m_iLoadRequest = entry; }
     int32_t GetLoadRequest() const { return m_iLoadRequest; }
-    // Carries out the load request: the entry is checked, then the file's identification, version and header,
-    // before the main menu is left; a save that does not load reports why and the main menu stays current, showing
-    // the load page again when the front end's load step had put its page away.
+    // Carries out the load request: the save is read whole and checked (its header, and that every item of it is
+    // there to its last byte) before the main menu is left. A save that does not load is reported in one box naming
+    // the file and why. Asked for in a park, the player is then back in the park as it ran; asked for on the front
+    // end, the main menu stays current, showing the load page again when the load step had put its page away.
     void LoadGame();
-    // The load of one slot's file; false (with a level 0 report) when it did not load.
+    // The load of one slot's file; false (with the one report) when it did not load.
     bool LoadSlot(int32_t slot);
     void RefreshLoadInfo();
     // The smallest slot number that no listed save uses and whose file name nothing in the save folder has (a save
@@ -185,8 +188,12 @@ public:
     // byte was written. False, with a level 0 report, when there is no park or any write failed.
     bool SaveToSlot(int32_t slot);
     bool IsExistingSlotSelected() const;
-    // Record the load request from the in-game or the front-end load list.
-    void SelectInGameLoad();
+    // The in-game load list's pick, while the park runs: the save is read whole and checked at once. Refused, it is
+    // reported in one box naming the file and why, and nothing else happens: false. Accepted, its bytes and a copy
+    // of the running park (which comes back should the saved park be refused when it is built) are held, the load is
+    // requested and the main menu is chosen: true.
+    bool SelectInGameLoad();
+    // Records the load request from the front-end load list.
     void GetLoadListSelection();
     void TakeLoadListSelection() override { GetLoadListSelection(); }
     void DeleteSaveFromSaveList();
@@ -224,6 +231,20 @@ private:
     void CheckCheatChord();
     // The list the scenario rows go into, or null.
     ListRows* FindScenarioList() const;
+    // Checks a save's bytes without touching the game: its header (into `header` and `sandbox`), then that they are
+    // a whole run of the stream's items to the last byte. False, with why, when they are not.
+    static bool CheckSave(const std::vector<uint8_t>& bytes, SaveGameEntry* header, bool* sandbox, std::string* why);
+    // Loads the bytes of `file` into the park screen once they are checked; when the park they hold is refused as it
+    // is built, the park saved in `runningPark` (when given) comes back in its place. False, with the one report,
+    // when the save did not load.
+    bool LoadCheckedSave(const std::string& file, const std::vector<uint8_t>& bytes,
+                         const std::vector<uint8_t>* runningPark);
+    // Leaves the current screen and builds the park the bytes hold in the park screen. False, with why (from the
+    // reports of the park's parts), when it was refused: nothing of it stays and the main menu is current.
+    bool BuildSavedPark(const std::vector<uint8_t>& bytes, const SaveGameEntry& header, bool sandbox, std::string* why);
+    // The save file's header and the running park, written into the stream; false when there is no park or a write
+    // failed.
+    bool WriteParkSave(SerialStream& stream);
 
     void* m_pInstance;
     void* m_pWindow;
@@ -257,6 +278,11 @@ private:
     int32_t m_iTrackedRow = -1;
     std::vector<std::unique_ptr<SaveGameEntry>> m_saveGames;
     int32_t m_iLoadRequest = -1;
+    // A load picked in a park: the save's file and bytes, read and checked while the park ran, and the running park
+    // saved, to come back to should the saved park be refused.
+    std::string m_LoadFile;
+    std::vector<uint8_t> m_LoadBytes;
+    std::vector<uint8_t> m_RunningPark;
     bool m_bInGameLoadListShown = false;
     const SaveGameEntry* m_pSelectedSave = nullptr;
     bool m_bCreditsFinished = false;

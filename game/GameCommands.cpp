@@ -93,7 +93,9 @@ void LoadGameMenu(int32_t)
 
 void LoadGame(int32_t)
 {
-    g_pGame->SelectInGameLoad();
+    // A save refused before the park is left has been reported: the park runs on with the dialog open.
+    if (!g_pGame->SelectInGameLoad())
+        return;
     g_pGame->SetInGameLoadListShown(false);
     Gui().CloseAllDialogs();
     g_pGame->SelectScreen(Game::kInGameLoadScreen);

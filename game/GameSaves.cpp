@@ -11,14 +11,19 @@
 #include "gui/ScreenListBox.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "platform/Report.h"
+#include "platform/Strings.h"
 #include "world/Player.h"
 #include "world/World.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace
@@ -58,15 +63,67 @@ const char* HeaderFault(SaveHeaderResult result)
     switch (result)
     {
     case SaveHeaderResult::WrongIdentification:
-        return "Attempted to load incorrect file";
+        return "it is not a saved game";
     case SaveHeaderResult::WrongVersion:
-        return "Save file has incorrect version number";
+        return "it was saved by another version of the game";
     case SaveHeaderResult::Cut:
-        return "Save file is cut short";
+        return "it is cut short";
     case SaveHeaderResult::Ok:
         break;
     }
     return "";
+}
+
+// The whole of a file, read at once; false, with why, when it cannot be opened or read.
+bool ReadWholeFile(const std::string& file, std::vector<uint8_t>* bytes, std::string* why)
+{
+    *why = "it can't be read";
+    FILE* in = platform::OpenFile(file, "rb");
+    if (!in)
+        return false;
+    bytes->clear();
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    const bool ok = std::ferror(in) == 0;
+    std::fclose(in);
+    return ok;
+}
+
+// Holds back the message boxes reported while a saved park is built, so that a load refused for a fault its parts
+// find is told in one box; every report of a load that went through is passed on as it came. Installed for its life.
+class HeldReports : public platform::ReportSink
+{
+public:
+    HeldReports() : m_pNext(platform::SetReportSink(this)) {}
+    ~HeldReports() override { platform::SetReportSink(m_pNext); }
+    HeldReports(const HeldReports&) = delete;
+    HeldReports& operator=(const HeldReports&) = delete;
+
+    void ShowMessageBox(const char* title, const char* text) override
+    {
+        m_boxes.emplace_back(title ? title : "", text ? text : "");
+    }
+    void DebugOutput(const char* text) override { m_pNext->DebugOutput(text); }
+
+    // The first report held, which names the fault where it was found; empty when none was.
+    std::string First() const { return m_boxes.empty() ? std::string() : m_boxes.front().second; }
+    void PassOn()
+    {
+        for (const auto& [title, text] : m_boxes)
+            m_pNext->ShowMessageBox(title.c_str(), text.c_str());
+        m_boxes.clear();
+    }
+
+private:
+    platform::ReportSink* m_pNext;
+    std::vector<std::pair<std::string, std::string>> m_boxes;
+};
+
+void ReportRefusedLoad(const std::string& file, const std::string& why)
+{
+    GetLogger()->Report(0, "Couldn't load the saved game %s: %s", file.c_str(), why.c_str());
 }
 
 // Removes a slot's file; false, with a level 0 report naming the file, when it is still there. A file that went
@@ -135,16 +192,12 @@ const SaveGameEntry* Game::GetSaveGame(int32_t i) const
 
 // ---- saving
 
-bool Game::SaveToSlot(int32_t slot)
+bool Game::WriteParkSave(SerialStream& stream)
 {
     const World* world = g_pWorld;
-    if (!world || slot < 0)
-    {
-        GetLogger()->Report(0, "Couldn't save the game: there is no park to save");
+    if (!world)
         return false;
-    }
     SaveGameEntry entry;
-    entry.m_iSlot = slot;
     entry.m_iSaveTime = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
     entry.m_iScenario = m_iScenarioIndex;
     entry.m_iGameDay = world->GetGameDay();
@@ -155,17 +208,24 @@ bool Game::SaveToSlot(int32_t slot)
         std::snprintf(entry.m_szTitle, sizeof entry.m_szTitle, "MAINSS_SANDBOX%d_TITLE", m_iScenarioIndex + 1);
     else
         std::snprintf(entry.m_szTitle, sizeof entry.m_szTitle, "%s", world->m_StatusTitle.c_str());
+    WriteSaveHeader(stream, entry, m_bSandbox);
+    return world->Save(stream) && stream.Good();
+}
 
+bool Game::SaveToSlot(int32_t slot)
+{
+    if (!g_pWorld || slot < 0)
+    {
+        GetLogger()->Report(0, "Couldn't save the game: there is no park to save");
+        return false;
+    }
     CreateSaveDirectory();
     const std::string file = SaveSlotPath(slot);
     bool ok = false;
     {
         BinarySerialStream stream(true, file.c_str());
         if (stream.IsOpen())
-        {
-            WriteSaveHeader(stream, entry, m_bSandbox);
-            ok = world->Save(stream);
-        }
+            ok = WriteParkSave(stream);
         ok = stream.Close() && ok;
     }
     if (!ok)
@@ -205,10 +265,31 @@ bool Game::IsExistingSlotSelected() const
 
 // ---- loading
 
-void Game::SelectInGameLoad()
+bool Game::SelectInGameLoad()
 {
-    m_iLoadRequest = FirstSelected(m_pGUIManager->FindList(GUIManager::kListBoxType, "LoadListBox"));
+    const int32_t row = FirstSelected(m_pGUIManager->FindList(GUIManager::kListBoxType, "LoadListBox"));
+    const SaveGameEntry* entry = GetSaveGame(row);
+    if (!entry)
+        return false;
+    // The whole save is read and checked while the park runs on: a save that cannot load leaves it running.
+    const std::string file = SaveSlotPath(entry->m_iSlot);
+    std::vector<uint8_t> bytes;
+    SaveGameEntry header;
+    bool sandbox = false;
+    std::string why;
+    if (!ReadWholeFile(file, &bytes, &why) || !CheckSave(bytes, &header, &sandbox, &why))
+    {
+        ReportRefusedLoad(file, why);
+        return false;
+    }
+    // The running park is kept, to be built again should the saved one be refused as it is built.
+    BinarySerialStream running{BinarySerialStream::InMemory{}};
+    m_RunningPark = WriteParkSave(running) ? running.TakeBytes() : std::vector<uint8_t>();
+    m_LoadFile = file;
+    m_LoadBytes = std::move(bytes);
+    m_iLoadRequest = row;
     SelectScreen(kMainMenuScreen);
+    return true;
 }
 
 void Game::GetLoadListSelection()
@@ -222,8 +303,17 @@ void Game::LoadGame()
     m_iLoadRequest = -1;
     const int32_t slot = entry ? entry->m_iSlot : -1;
     ClearSaveGames();
-    // Asked for on the front end's load page, whose load step has put the page away (a load asked for in a park
-    // comes through the menu's scenario page).
+    // A load picked in a park was read and checked there: those bytes are loaded, whatever the file holds now, and
+    // the park that ran comes back should they be refused.
+    const std::string file = std::exchange(m_LoadFile, std::string());
+    const std::vector<uint8_t> bytes = std::exchange(m_LoadBytes, std::vector<uint8_t>());
+    const std::vector<uint8_t> running = std::exchange(m_RunningPark, std::vector<uint8_t>());
+    if (!bytes.empty())
+    {
+        LoadCheckedSave(file, bytes, running.empty() ? nullptr : &running);
+        return;
+    }
+    // Asked for on the front end's load page, whose load step has put the page away.
     const Screen* menu = m_screens[kMainMenuScreen].get();
     const bool fromLoadPage = m_pCurrentScreen == menu && !m_pGUIManager->GetCurrentScreenName();
     if (slot >= 0 && LoadSlot(slot))
@@ -240,22 +330,76 @@ void Game::LoadGame()
 bool Game::LoadSlot(int32_t slot)
 {
     const std::string file = SaveSlotPath(slot);
-    BinarySerialStream stream(false, file.c_str());
-    if (!stream.IsOpen())
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadWholeFile(file, &bytes, &why))
     {
-        GetLogger()->Report(0, "Couldn't open the saved game %s", file.c_str());
+        ReportRefusedLoad(file, why);
         return false;
     }
-    SaveGameEntry header;
-    bool sandbox = false;
-    const SaveHeaderResult result = ReadSaveHeader(stream, &header, &sandbox);
+    return LoadCheckedSave(file, bytes, nullptr);
+}
+
+bool Game::CheckSave(const std::vector<uint8_t>& bytes, SaveGameEntry* header, bool* sandbox, std::string* why)
+{
+    BinarySerialStream stream(BinarySerialStream::InMemory{}, bytes);
+    const SaveHeaderResult result = ReadSaveHeader(stream, header, sandbox);
     if (result != SaveHeaderResult::Ok)
     {
-        GetLogger()->Report(0, "%s: %s", HeaderFault(result), file.c_str());
+        *why = HeaderFault(result);
         return false;
     }
+    size_t at = 0;
+    switch (BinarySerialStream::CheckItems(bytes.data(), bytes.size(), &at))
+    {
+    case BinarySerialStream::Items::Whole:
+        return true;
+    case BinarySerialStream::Items::UnknownItem:
+        *why = platform::Format("it is damaged at byte %zu", at);
+        return false;
+    case BinarySerialStream::Items::CutItem:
+        *why = platform::Format("it is cut short at byte %zu", at);
+        return false;
+    }
+    return false;
+}
 
-    // Everything that can be checked without a park was: the menu goes and the saved park is built.
+bool Game::LoadCheckedSave(const std::string& file, const std::vector<uint8_t>& bytes,
+                           const std::vector<uint8_t>* runningPark)
+{
+    SaveGameEntry header;
+    bool sandbox = false;
+    std::string why;
+    if (CheckSave(bytes, &header, &sandbox, &why))
+    {
+        HeldReports held;
+        if (BuildSavedPark(bytes, header, sandbox, &why))
+        {
+            held.PassOn();
+            return true;
+        }
+        // The first report of the park's parts names the fault where it was found.
+        if (!held.First().empty())
+            why += " (" + held.First() + ")";
+    }
+    // Refused: the park that ran comes back as it was saved a moment ago.
+    if (runningPark && m_pCurrentScreen != &GetWorldScreen())
+    {
+        SaveGameEntry running;
+        bool runningSandbox = false;
+        std::string again;
+        HeldReports held;
+        if (!CheckSave(*runningPark, &running, &runningSandbox, &again) ||
+            !BuildSavedPark(*runningPark, running, runningSandbox, &again))
+            why += "; the park that was running could not be taken up again: " + again;
+    }
+    ReportRefusedLoad(file, why);
+    return false;
+}
+
+bool Game::BuildSavedPark(const std::vector<uint8_t>& bytes, const SaveGameEntry& header, bool sandbox,
+                          std::string* why)
+{
     Screen* menu = m_screens[kMainMenuScreen].get();
     m_pCurrentScreen->Leave();
     SetSandbox(sandbox);
@@ -264,18 +408,27 @@ bool Game::LoadSlot(int32_t slot)
     m_pCurrentScreen = m_pPendingScreen = &park;
     park.SetLoadPending(true);
     park.Enter();
-    if (m_pPendingScreen != &park || !park.LoadState(stream))
+    BinarySerialStream stream(BinarySerialStream::InMemory{}, bytes);
+    SaveGameEntry again;
+    bool sandboxAgain = false;
+    const bool built = m_pPendingScreen == &park && park.GetWorld() &&
+                       ReadSaveHeader(stream, &again, &sandboxAgain) == SaveHeaderResult::Ok;
+    const bool loaded = built && park.LoadState(stream);
+    // Every item of the file is the park's: one it did not read means it read them out of step.
+    if (loaded && stream.IsAtEnd())
     {
-        // The park could not be built or the save did not load: nothing half-built stays, the menu comes back.
-        park.Leave();
-        park.SetLoadPending(false);
-        m_pCurrentScreen = m_pPendingScreen = menu;
-        menu->Enter();
-        GetLogger()->Report(0, "Couldn't load the saved game %s", file.c_str());
-        return false;
+        park.AfterLoad();
+        return true;
     }
-    park.AfterLoad();
-    return true;
+    *why = !built   ? "the park it is of can't be built"
+           : loaded ? "the park it holds ends before the file does"
+                    : "the park it holds is refused";
+    // Nothing half-built stays: the menu comes back.
+    park.Leave();
+    park.SetLoadPending(false);
+    m_pCurrentScreen = m_pPendingScreen = menu;
+    menu->Enter();
+    return false;
 }
 
 // ---- deleting

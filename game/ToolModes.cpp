@@ -160,12 +160,8 @@ float ParkToolMode::Cash()
 
 void ParkToolMode::Charge(float amount, bool construction)
 {
-    if (!g_pWorld)
-        return;
-    if (Player* player = g_pWorld->GetPlayer())
-        player->Cash -= amount;
-    g_pWorld->m_fCostsToday += amount;
-    (construction ? g_pWorld->m_fConstructCostToday : g_pWorld->m_fSceneryCostToday) += amount;
+    if (g_pWorld)
+        g_pWorld->PayCost(amount, construction ? &g_pWorld->m_fConstructCostToday : &g_pWorld->m_fSceneryCostToday);
 }
 
 void ParkToolMode::PlaySample(const char* name)
@@ -482,6 +478,7 @@ void BuildMode::Update(float dt)
                 request.iGridX = anchor.x;
                 request.iGridY = anchor.y;
                 request.iRotation = m_iRotation;
+                request.bBuiltByUser = 1;
                 if (g_pMessageHandler && g_pMessageHandler->SendToWorld(CreationRecord(OBJECT_BUILDING), &request))
                     PlaySample("cash");
                 else

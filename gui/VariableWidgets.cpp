@@ -388,6 +388,14 @@ constexpr CountName kCounts[] = {
     {"WORLD_AMUSEMENT_BUILT", PF_AMUSEMENT_BUILT, nullptr},
 };
 
+// A sum of money as the panels show it, in whole dollars: what rounds to no dollar at all shows as $0 (not "$-0"),
+// and only a sum shown below nothing is a loss.
+double WholeDollars(double value)
+{
+    const double shown = std::nearbyint(value);
+    return shown == 0.0 ? 0.0 : shown;
+}
+
 constexpr const char* kCategoryWords[] = {"NONE",   "AMUSE", "ANIMAL", "SNACKS", "MEALS", "PARK",
                                           "RETAIL", "RIDE",  "TOILET", "SHOW",   "CASH"};
 } // namespace
@@ -402,7 +410,7 @@ bool Variable::Compose(platform::WString& text, uint32_t* colour, int32_t* inden
     for (const MoneyName& money : kMoney)
         if (m_name == money.name)
         {
-            const double value = Figure(data, money.figure);
+            const double value = WholeDollars(Figure(data, money.figure));
             text = FormatChecked(u"$%.f", {value});
             if (money.redWhenNegative && value < 0.0)
                 *colour = kRed;
@@ -432,7 +440,7 @@ bool Variable::Compose(platform::WString& text, uint32_t* colour, int32_t* inden
         text = FormatTableText("DAY_TITLE", {TruncateToInt(Figure(data, PF_GAME_DAY)) + 1});
     else if (m_name == "WORLD_PROFIT_$")
     {
-        const double profit = Figure(data, PF_INCOME_TODAY) - Figure(data, PF_COSTS_TODAY);
+        const double profit = WholeDollars(Figure(data, PF_INCOME_TODAY) - Figure(data, PF_COSTS_TODAY));
         text = FormatChecked(u"$%.f", {profit});
         if (profit < 0.0)
             *colour = kRed;

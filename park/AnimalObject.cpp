@@ -11,6 +11,7 @@
 #include "engine/render/ModelManager.h"
 #include "engine/render/Scene.h"
 #include "park/BuildingObject.h"
+#include "park/ConstructionManager.h"
 #include "park/Money.h"
 #include "park/ParkGui.h"
 #include "park/ParkViews.h"
@@ -717,8 +718,8 @@ void AnimalObject::Sell()
     FreeEatPoint();
     if (BuildingObject* home = Home())
         home->RemoveAnimal(m_dwID);
-    if (g_pWorld && g_pWorld->GetPlayer())
-        g_pWorld->GetPlayer()->Cash += RoundToCents(GetSaleValue());
+    // Booked as the day's takings from sales, as the animals sold with their building are.
+    ConstructionManager::PayRefund(RoundToCents(GetSaleValue()));
     m_bWaitingForDeath = true;
 }
 

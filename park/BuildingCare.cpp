@@ -362,6 +362,10 @@ void BuildingObject::ResetCleanliness()
 {
     m_fCleanliness = 1.0f;
     m_bTooStinky = false;
+    // Clean again: no cleaning is called for it any more, so the next guests who leave it dirty call one again.
+    m_bCleaning = false;
+    m_bCalledCleaning = false;
+    m_bCleanerCalledByPlayer = false;
     EnableBone("FLYSWARM", false);
     EnableBone("FOG", false);
 }

@@ -172,6 +172,7 @@ bool BuildingObject::SetUpFromRequest(uint8_t kind, const void* request)
         return true;
     const auto& r = *static_cast<const BuildingCreationRequest*>(request);
     m_BuildingAge = r.iBuildingAge;
+    m_bBuiltByUser = r.bBuiltByUser != 0;
     if (r.bCreatedBroken)
         BreakDown();
     return true;
@@ -224,6 +225,30 @@ bool BuildingObject::OnStateEntry(uint32_t state)
         break;
     }
     return true;
+}
+
+void BuildingObject::OnRemoval()
+{
+    // A demolished building has taken all this off already: the construction manager has no record of it then.
+    if (ConstructionManager* construction = GetConstructionManager())
+        construction->RemoveStanding(m_dwID);
+    const auto flag = [](uint32_t id)
+    {
+        if (BaseObject* object = FindObject(id))
+            object->SetWaitingForDeath(true);
+    };
+    for (uint32_t i = 0; i < GetServerCount(); ++i)
+    {
+        const BaseObject* server = FindObject(m_staff[i]);
+        if (server && server->GetType() == OBJECT_SERVER)
+            flag(m_staff[i]);
+    }
+    for (uint32_t id : TableIds())
+        flag(id);
+    for (uint32_t id : AnimalIds())
+        flag(id);
+    if (m_dwEntranceID != -1)
+        flag(static_cast<uint32_t>(m_dwEntranceID));
 }
 
 void BuildingObject::PlaceModel()
@@ -743,6 +768,16 @@ int32_t BuildingObject::GetAdoptableSlot(int32_t row) const
 
 void BuildingObject::AdoptAnimal(uint32_t slot)
 {
+    MakeAnimal(slot, true);
+}
+
+void BuildingObject::GiveAnimal(uint32_t slot)
+{
+    MakeAnimal(slot, false);
+}
+
+void BuildingObject::MakeAnimal(uint32_t slot, bool paid)
+{
     const AnimalInfo* type = SlotAnimal(slot);
     if (!type)
     {
@@ -772,8 +807,8 @@ void BuildingObject::AdoptAnimal(uint32_t slot)
                             m_Name);
         return;
     }
-    if (g_pWorld && g_pWorld->GetPlayer())
-        g_pWorld->GetPlayer()->Cash -= RoundToCents(type->fCost);
+    if (paid && g_pWorld)
+        g_pWorld->PayCost(RoundToCents(type->fCost));
 }
 
 bool BuildingObject::AdoptFixedAnimals()
@@ -790,7 +825,7 @@ bool BuildingObject::AdoptFixedAnimals()
         }
         room -= count;
         for (int32_t i = 0; i < count; ++i)
-            AdoptAnimal(slot);
+            MakeAnimal(slot, m_bBuiltByUser);
     }
     if (cut)
         GetLogger()->Report(1, "BuildingObject::AdoptFixedAnimals - %s asks for more than %u animals", m_Name,

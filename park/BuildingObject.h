@@ -81,6 +81,9 @@ public:
     bool OnStateEntry(uint32_t state) override;
     bool Update() override;
     bool OnStateExit() override;
+    // Taken out of the park without being pulled down (a kill): its footprint, queue and path joins leave the map as
+    // a demolition takes them, and its servers, tables, entrance and animals go with it.
+    void OnRemoval() override;
     bool Message(const MessageRecord& record) override;
     void OnSelected(bool open, bool focus) override;
     void ClosePanel() override;
@@ -139,7 +142,7 @@ public:
     uint32_t GetVisitsToday() const override { return static_cast<uint32_t>(m_NumVisitsToday); }
     float GetShowScore() const override;
     std::u16string GetDisplayName() const override;
-    void AdoptAnimal(uint32_t slot) override;
+    void GiveAnimal(uint32_t slot) override;
 
     // ---- the queue
     void JoinQueue(uint32_t guest);
@@ -163,6 +166,9 @@ public:
     float GetAttraction() const;
     uint32_t GetAnimal(int32_t index) const;
     bool CanAdoptAnimal(uint32_t slot) const;
+    // The player adopts an animal of the slot: its cost is paid, and booked in the day's costs, once the World has
+    // made it.
+    void AdoptAnimal(uint32_t slot);
     // The animal slot shown in row `row` of the adoption list, which leaves out the animals still to be unlocked;
     // -1 when the list has no such row.
     int32_t GetAdoptableSlot(int32_t row) const;
@@ -198,6 +204,7 @@ public:
     void BreakDown();
     // Breaks down: closed, the mechanics called (not when breakdowns are off or a mechanic's request is filed).
     void BreakDownByWear();
+    // Clean again (the flies and the fog gone), with no cleaning called for it any more.
     void ResetCleanliness();
     // A cleaner has cleaned the toilet: clean again, and one more clean today; the cleans of today.
     int32_t CleanToilet();
@@ -300,7 +307,10 @@ private:
     void UpdateWorking();
     void PulseFlags(float delta);
     void UpdateSound();
+    // The animals the type comes with: paid for in a building the player placed, free in one the scenario made.
     bool AdoptFixedAnimals();
+    // Asks the World for an animal of the slot; when it was made and `paid`, the player pays its cost.
+    void MakeAnimal(uint32_t slot, bool paid);
     // The animal type of a slot of the building's type (ANIMAL_1 to ANIMAL_3); null for a slot it does not fill.
     const AnimalInfo* SlotAnimal(uint32_t slot) const;
     void RecomputeAnimalIntensity();

@@ -436,10 +436,29 @@ void ConstructionManager::PlaceFootprint(BuildingObject& building)
 
 int32_t ConstructionManager::StartDemolition(uint32_t id)
 {
-    BuildingObject* building = FindBuilding(id);
-    if (!building)
+    if (!FindBuilding(id))
         return 0;
     ++m_ConstructionCount;
+    BeginRemoval(id);
+    return 0;
+}
+
+void ConstructionManager::RemoveStanding(uint32_t id)
+{
+    const Record* record = FindRecord(id);
+    if (!record || !FindBuilding(id))
+        return;
+    if (!record->m_bUnderDemolishion)
+        BeginRemoval(id);
+    // The messages of its start may have removed it.
+    if (BuildingObject* building = FindBuilding(id))
+        ClearFootprint(*building);
+    RemoveRecord(id);
+}
+
+void ConstructionManager::BeginRemoval(uint32_t id)
+{
+    BuildingObject* building = nullptr;
     Record* record = FindMutable(id);
     if (!record)
         record = &AddRecord(id);
@@ -465,7 +484,6 @@ int32_t ConstructionManager::StartDemolition(uint32_t id)
     // The messages above may have removed it.
     if ((building = FindBuilding(id)) != nullptr)
         TakeUpConnections(*building);
-    return 0;
 }
 
 void ConstructionManager::TakeUpConnections(BuildingObject& building)

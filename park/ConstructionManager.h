@@ -54,6 +54,10 @@ public:
     int32_t StartDemolition(uint32_t id);
     // Takes the footprint off the grid, pays the refund, flags the building for removal and drops its record.
     void FinishDemolition(uint32_t id);
+    // A building that goes without being pulled down (taken out of the park at once): what its demolition would
+    // take off the grid goes now, as its record does, and the park is told it is going (when it was not yet); no
+    // refund is paid. Nothing for an id without a record, whose footprint is not on the grid.
+    void RemoveStanding(uint32_t id);
     // Pays the player what a demolition gives back, booked as the day's income from demolitions; nothing for an
     // amount that is not a finite number.
     static void PayRefund(float amount);
@@ -105,6 +109,8 @@ private:
     };
 
     Record& AddRecord(uint32_t id);
+    // The part of a demolition's start that StartDemolition and RemoveStanding share.
+    void BeginRemoval(uint32_t id);
     Record* FindMutable(uint32_t id);
     // The first record of each id, after the records were replaced.
     void Reindex();

@@ -305,8 +305,8 @@ bool RescueManager::DespatchTeam()
                             {n + 1, location.c_str(), mission->iTransDelay});
         platform::WStrCopy(team.report[0].text, kLineCapacity, line.c_str());
     }
-    if (g_pWorld && g_pWorld->GetPlayer())
-        g_pWorld->GetPlayer()->Cash -= FeeOf(*mission);
+    if (g_pWorld)
+        g_pWorld->PayCost(FeeOf(*mission));
     m_bRescueOffered = false;
     ++m_NumRescuesAccepted;
     return true;

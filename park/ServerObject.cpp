@@ -127,8 +127,8 @@ bool ServerObject::Message(const MessageRecord& record)
         }
         return true;
     case MT_NEW_DAY:
-        if (g_pWorld && g_pWorld->GetPlayer())
-            g_pWorld->GetPlayer()->Cash -= static_cast<float>(m_Wage);
+        if (g_pWorld)
+            g_pWorld->PayCost(static_cast<float>(m_Wage), &g_pWorld->m_fWagesCostToday);
         return true;
     default:
         return HumanObject::Message(record);

@@ -237,14 +237,8 @@ bool StaffObject::Message(const MessageRecord& record)
     // A dismissed worker was paid off on dismissal: an hour that turns before it has left costs nothing more.
     if (record.dwType == MT_NEW_HOUR && !m_bGotTheSack)
     {
-        World* world = g_pWorld;
-        if (world && world->GetPlayer())
-            world->GetPlayer()->Cash -= static_cast<float>(m_Wage);
-        if (world)
-        {
-            world->m_fCostsToday += static_cast<float>(m_Wage);
-            world->m_fWagesCostToday += static_cast<float>(m_Wage);
-        }
+        if (World* world = g_pWorld)
+            world->PayCost(static_cast<float>(m_Wage), &world->m_fWagesCostToday);
     }
     const MessageRecord current = record;
     const MessageRecord* previous = m_pCurrentMessage;
@@ -404,14 +398,8 @@ void StaffObject::Dismiss()
         return;
     m_bGotTheSack = true;
     const float cost = static_cast<float>(kDismissHours * m_pStaffType->iWage);
-    World* world = g_pWorld;
-    if (world && world->GetPlayer())
-        world->GetPlayer()->Cash -= cost;
-    if (world)
-    {
-        world->m_fCostsToday += cost;
-        world->m_fWagesCostToday += cost;
-    }
+    if (World* world = g_pWorld)
+        world->PayCost(cost, &world->m_fWagesCostToday);
     // A dismissed worker leaves the park before its next frame, and each dismissal is news: it is told now, and the
     // word of other staff then keeps the frames that follow from telling it again.
     if (FeedbackManager* feedback = GetFeedbackManager())

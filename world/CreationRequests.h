@@ -33,6 +33,9 @@ struct BuildingCreationRequest
     float fPrice = -1.0f;
     int32_t iBuildingAge = 0;
     uint8_t bCreatedBroken = 0;
+    // Placed by the player (the build tool): the animals its type comes with are paid for. A building the scenario
+    // makes comes with them free.
+    uint8_t bBuiltByUser = 0;
 };
 
 // Kind 3: a guest at a world position, through the entrance or already inside.

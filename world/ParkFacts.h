@@ -22,7 +22,8 @@ public:
     virtual float GetShowScore() const = 0;
     // The name shown to the player, by which the next and previous buttons order the buildings.
     virtual std::u16string GetDisplayName() const = 0;
-    virtual void AdoptAnimal(uint32_t slot) = 0;
+    // The scenario gives the building an animal of the slot (its type's ANIMAL_1 to ANIMAL_3): made free of charge.
+    virtual void GiveAnimal(uint32_t slot) = 0;
 };
 
 class AnimalFacts

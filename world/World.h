@@ -302,6 +302,10 @@ public:
     float GetAnimalHappyAverage() const { return m_fAnimalHappyAverage; }
     // The research rating as it stands (0 to 1), stepped each hour toward the research budget's share.
     float GetResearchRating() const { return m_fCurrentResearchRating; }
+    // The park pays `amount` dollars: the player's cash goes down by it and the day's costs go up by it, and so does
+    // `share` (one of the day's cost figures below) when one is given. Every cost the park pays is booked here, so
+    // the day's money tells where the cash went.
+    void PayCost(float amount, float* share = nullptr);
 
     // ---- scenario texts
     std::string m_StatusTitle;

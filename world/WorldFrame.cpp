@@ -77,6 +77,15 @@ void World::Update(float frameTime)
         script->RunOnUpdate();
 }
 
+void World::PayCost(float amount, float* share)
+{
+    if (m_pPlayer)
+        m_pPlayer->Cash -= amount;
+    m_fCostsToday += amount;
+    if (share)
+        *share += amount;
+}
+
 void World::ChargeResearch(float spent)
 {
     // A frame's slice is a small fraction of a dollar: on a large cash it may be less than the cash can tell apart,
@@ -89,6 +98,9 @@ void World::ChargeResearch(float spent)
     const double taken = static_cast<double>(before) - static_cast<double>(after);
     m_pPlayer->Cash = after;
     m_dResearchOwed = std::isfinite(taken) ? owed - taken : 0.0;
+    // The frame's spending is one of the day's costs (the cash's share of it may wait for a later frame).
+    if (std::isfinite(spent))
+        m_fCostsToday += spent;
 }
 
 void World::UpdateObjects()

@@ -537,8 +537,9 @@ void World::RequestStaff(uint32_t kind, const char* name)
 {
     for (const BaseObject* building : Buildings())
     {
+        // Staff start at a staff room that stands: one still being built or pulled down has no door to come out of.
         const BuildingFacts* facts = FactsOf(building);
-        if (!facts || !facts->IsStaffRoom())
+        if (!facts || !facts->IsStaffRoom() || !IsFinished(building) || building->IsWaitingForDeath())
             continue;
         StaffCreationRequest request;
         CopyKeyword(request.szKeyword, name);
@@ -552,7 +553,7 @@ void World::AdoptAnimal(uint32_t slot)
 {
     BaseObject* building = g_pObjectManager ? g_pObjectManager->GetObject(m_dwLastCreatedBuilding) : nullptr;
     if (BuildingFacts* facts = dynamic_cast<BuildingFacts*>(building))
-        facts->AdoptAnimal(slot);
+        facts->GiveAnimal(slot);
     else
         GetLogger()->Report(0, "World::AdoptAnimal - no building was created to take the animal of slot %u", slot);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -110,13 +111,36 @@ BinarySerialStream::BinarySerialStream(bool writing, const char* fileName) : Ser
         ReadHeader(m_szBanner, kBannerSize);
 }
 
+BinarySerialStream::BinarySerialStream(InMemory) : SerialStream(true), m_bMemory(true)
+{
+    m_bOpen = true;
+    WriteHeader(kStreamName);
+}
+
+BinarySerialStream::BinarySerialStream(InMemory, std::vector<uint8_t> bytes)
+    : SerialStream(false), m_bMemory(true), m_Memory(std::move(bytes))
+{
+    m_bOpen = true;
+    ReadHeader(m_szBanner, kBannerSize);
+}
+
 BinarySerialStream::~BinarySerialStream()
 {
     Close();
 }
 
+std::vector<uint8_t> BinarySerialStream::TakeBytes()
+{
+    std::vector<uint8_t> bytes;
+    if (m_bMemory && m_bWriting)
+        bytes.swap(m_Memory);
+    return bytes;
+}
+
 bool BinarySerialStream::Close()
 {
+    if (m_bMemory)
+        return !m_bFailed;
     if (m_pFile && m_bWriting)
     {
         if (!m_output.Commit(!m_bFailed))
@@ -135,6 +159,12 @@ void BinarySerialStream::Put(const void* bytes, size_t size)
 {
     if (m_bFailed || size == 0)
         return;
+    if (m_bMemory && m_bWriting)
+    {
+        const auto* from = static_cast<const uint8_t*>(bytes);
+        m_Memory.insert(m_Memory.end(), from, from + size);
+        return;
+    }
     if (!m_pFile || !m_bWriting || std::fwrite(bytes, 1, size, m_pFile) != size)
         Fail();
 }
@@ -315,12 +345,71 @@ bool BinarySerialStream::Get(void* bytes, size_t size)
         return false;
     if (size == 0)
         return true;
-    if (!m_pFile || m_bWriting || std::fread(bytes, 1, size, m_pFile) != size)
+    if (m_bMemory && !m_bWriting && size <= m_Memory.size() - m_uMemoryPos)
+    {
+        std::memcpy(bytes, m_Memory.data() + m_uMemoryPos, size);
+        m_uMemoryPos += size;
+        return true;
+    }
+    if (m_bMemory || !m_pFile || m_bWriting || std::fread(bytes, 1, size, m_pFile) != size)
     {
         Fail();
         return false;
     }
     return true;
+}
+
+BinarySerialStream::Items BinarySerialStream::CheckItems(const uint8_t* bytes, size_t size, size_t* faultAt)
+{
+    size_t at = 0;
+    const auto fault = [&](Items what)
+    {
+        if (faultAt)
+            *faultAt = at;
+        return what;
+    };
+    while (at < size)
+    {
+        // The payload's length, after the tag (and its count, for the items that have one).
+        uint64_t payload = 0;
+        size_t head = 1;
+        uint64_t unit = 0;
+        switch (ShapeOf(bytes[at]))
+        {
+        case Shape::Byte:
+            payload = 1;
+            break;
+        case Shape::Half:
+            payload = 2;
+            break;
+        case Shape::Word:
+            payload = 4;
+            break;
+        case Shape::Text:
+        case Shape::ByteArray:
+            unit = 1;
+            break;
+        case Shape::WideText:
+            unit = 2;
+            break;
+        case Shape::WordArray:
+            unit = 4;
+            break;
+        case Shape::Unknown:
+            return fault(Items::UnknownItem);
+        }
+        if (unit != 0)
+        {
+            if (size - at < 5)
+                return fault(Items::CutItem);
+            head = 5;
+            payload = unit * LoadU32(bytes + at + 1);
+        }
+        if (size - at < head || payload > size - at - head)
+            return fault(Items::CutItem);
+        at += head + static_cast<size_t>(payload);
+    }
+    return Items::Whole;
 }
 
 bool BinarySerialStream::Discard(uint64_t size)

@@ -2,9 +2,11 @@
 // BinarySerialStream, its tagged little-endian binary file form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/FileOps.h"
 
@@ -125,6 +127,13 @@ public:
     // stream goes to a temporary file that replaces the named one at Close only when nothing failed, so a failed
     // save never destroys the file it was to replace.
     BinarySerialStream(bool writing, const char* fileName);
+    // The same stream held in memory: written into memory (TakeBytes hands the bytes over), or read from the bytes
+    // of a whole file read at once, banner first, as from the file itself.
+    struct InMemory
+    {
+    };
+    explicit BinarySerialStream(InMemory);
+    BinarySerialStream(InMemory, std::vector<uint8_t> bytes);
     ~BinarySerialStream() override;
 
     void BeginSave() override {}
@@ -163,6 +172,21 @@ public:
 
     // The banner read when the stream was opened for reading (empty otherwise).
     const char* GetBanner() const { return m_szBanner; }
+    // A stream read from memory has read every byte it holds.
+    bool IsAtEnd() const { return m_bMemory && m_uMemoryPos == m_Memory.size(); }
+    // What a stream written into memory holds (the stream is empty afterwards).
+    std::vector<uint8_t> TakeBytes();
+
+    // Whether `size` bytes are a whole sequence of items: each a known tag with all of its payload, the last ending
+    // at the last byte. When they are not, the first item that is of no known kind or runs past the end says so, and
+    // its offset is given.
+    enum class Items
+    {
+        Whole,
+        UnknownItem,
+        CutItem,
+    };
+    static Items CheckItems(const uint8_t* bytes, size_t size, size_t* faultAt);
 
 private:
     // Payload shapes: tags of one shape are read interchangeably.
@@ -196,5 +220,8 @@ private:
 
     FILE* m_pFile = nullptr;
     platform::ReplacingFile m_output;
+    bool m_bMemory = false;
+    std::vector<uint8_t> m_Memory;
+    size_t m_uMemoryPos = 0;
     char m_szBanner[kBannerSize] = {};
 };

@@ -123,9 +123,6 @@ public:
     explicit ParkPlayer(World& world) : m_World(&world) {}
     void SetWorld(World& world) { m_World = &world; }
 
-    bool researchOn = false;
-    bool rescueSent = false;
-
     void Act()
     {
         const int what = Pick(10);
@@ -215,6 +212,7 @@ private:
             request.iGridX = anchor.x;
             request.iGridY = anchor.y;
             request.iRotation = rotation;
+            request.bBuiltByUser = 1;
             if (!g_pMessageHandler->SendToWorld(CreationRecord(OBJECT_BUILDING), &request))
             {
                 Charge(-cost, true);
@@ -307,11 +305,10 @@ private:
     }
     void Research()
     {
-        researchOn = true;
         GetResearchManager()->SetSliderValue(static_cast<float>(Pick(5)) / 4.0f);
         RescueManager& rescue = *GetRescueManager();
         rescue.OfferRescue();
-        rescueSent = rescue.DespatchTeam() || rescueSent;
+        rescue.DespatchTeam();
     }
 
     World* m_World;
@@ -458,20 +455,12 @@ TEST_F(ParkSoak, EveryScenarioKeepsItsBooksAndObjectsStraightOverDaysOfPlay)
                                  (world->m_fAnimalIncomeTotal - animal) +
                                  (world->m_fIncomeToday - world->m_fCostsToday) - today;
             const float moved = world->GetPlayer()->Cash - cash;
-            // The shop servers take their day's wage from the cash at the day's end, outside the day's accounts.
-            float serverWages = 0.0f;
-            for (BaseObject* server : g_pObjectManager->GetObjectsOfKind(OBJECT_SERVER))
-                serverWages += static_cast<float>(static_cast<StaffObject*>(server)->GetWage());
             if (std::getenv("TW_SOAK_TRACE"))
-                std::printf("%s day %d: moved %.2f booked %.2f servers %.0f guests %d buildings %d\n", file, day, moved,
-                            booked, serverWages, world->m_NumGuests, world->m_NumBuildings);
-            // Research and rescue fees are taken from the cash outside the accounts too: only less may be left.
-            if (player.researchOn || player.rescueSent)
-                EXPECT_LE(moved, booked - serverWages + 0.5f) << "day " << day;
-            else
-                EXPECT_NEAR(moved, booked - serverWages, 0.5f) << "day " << day;
-            player.rescueSent = false;
-            player.researchOn = GetResearchManager()->GetSliderValue() > 0.0f;
+                std::printf("%s day %d: moved %.2f booked %.2f guests %d buildings %d\n", file, day, moved, booked,
+                            world->m_NumGuests, world->m_NumBuildings);
+            // Every cost the park pays (the shop servers' wages, research, rescue fees among them) is in the day's
+            // accounts: the cash moves by what they book.
+            EXPECT_NEAR(moved, booked, 0.5f) << "day " << day;
             std::fflush(stdout);
             cash = world->GetPlayer()->Cash;
             animal = world->m_fAnimalIncomeTotal;

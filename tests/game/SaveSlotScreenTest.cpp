@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using gametest::GameHarness;
@@ -221,6 +222,31 @@ std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t size)
     return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(size));
 }
 
+// The save with the park's hour of the day (the fourth value of the World's record, after its banner item
+// "Class name : World" and its size) set to 99, which no day has: every item whole, the park refused.
+std::vector<uint8_t> WithHourOutsideTheDay(std::vector<uint8_t> bytes)
+{
+    const std::string banner = "Class name : World";
+    const auto found = std::search(bytes.begin(), bytes.end(), banner.begin(), banner.end());
+    EXPECT_NE(found, bytes.end());
+    if (found == bytes.end())
+        return bytes;
+    // The banner's text, the size (5 bytes), the start time, the game time and the day (5 each), the hour's tag.
+    const size_t hour = static_cast<size_t>(found - bytes.begin()) + banner.size() + 4 * 5 + 1;
+    const float outside = 99.0f;
+    std::memcpy(&bytes[hour], &outside, 4);
+    return bytes;
+}
+
+// The boxes reported since `from`.
+std::vector<std::string> BoxesSince(GameHarness& harness, size_t from)
+{
+    std::vector<std::string> texts;
+    for (size_t i = from; i < harness.Reports().boxes.size(); ++i)
+        texts.push_back(harness.Reports().boxes[i].text);
+    return texts;
+}
+
 TEST_F(SaveSlotScreenTest, ABadSlotFileIsRefusedAndTheMenuStays)
 {
     ParkFigures saved;
@@ -239,43 +265,49 @@ TEST_F(SaveSlotScreenTest, ABadSlotFileIsRefusedAndTheMenuStays)
     std::vector<uint8_t> hostileScenario = good;
     hostileScenario[scenarioAt] = 0xFF;
     hostileScenario[scenarioAt + 1] = 0x7F;
+    std::vector<uint8_t> unknownItem = good;
+    unknownItem.push_back(0xEE);
+    std::vector<uint8_t> itemTooMany = good;
+    itemTooMany.insert(itemTooMany.end(), {0x05, 1, 0, 0, 0});
     struct Case
     {
         const char* what;
         std::vector<uint8_t> bytes;
-        const char* report;
+        std::string report;
     };
     const Case cases[] = {
-        {"cut in the park", Cut(good, good.size() / 2), "Couldn't load the saved game"},
-        {"cut after the header", Cut(good, headerEnd + 30), "Couldn't load the saved game"},
-        {"one byte short", Cut(good, good.size() - 1), "Couldn't load the saved game"},
-        {"cut in the header", Cut(good, 60), "Save file is cut short"},
-        {"another identification", foreign, "Attempted to load incorrect file"},
-        {"an old version", oldVersion, "Save file has incorrect version number"},
-        {"a scenario that does not exist", hostileScenario, "Couldn't load the saved game"},
+        {"cut in the park", Cut(good, good.size() / 2), "it is cut short at byte"},
+        {"cut after the header", Cut(good, headerEnd + 30), "it is cut short at byte"},
+        {"one byte short", Cut(good, good.size() - 1), "it is cut short at byte"},
+        {"cut in the header", Cut(good, 60), "it is cut short"},
+        {"another identification", foreign, "it is not a saved game"},
+        {"an old version", oldVersion, "it was saved by another version of the game"},
+        {"an item of no known kind", unknownItem, "it is damaged at byte " + std::to_string(good.size())},
+        {"a scenario that does not exist", hostileScenario, "the park it is of can't be built"},
+        {"an hour outside the day", WithHourOutsideTheDay(good), "the park it holds is refused"},
+        {"an item more than the park holds", itemTooMany, "the park it holds ends before the file does"},
     };
     Game& game = harness.GetGame();
     harness.SelectScreen(Game::kMainMenuScreen);
     ASSERT_EQ(g_pWorld, nullptr);
+    const std::string slotFile = SaveSlotPath(0);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         testsupport::WriteBytes(file, c.bytes);
         const size_t boxes = harness.Reports().boxes.size();
+        const Screen* menu = game.GetScreen(Game::kMainMenuScreen);
         EXPECT_FALSE(game.LoadSlot(0));
-        EXPECT_EQ(game.GetCurrentScreen(), game.GetScreen(Game::kMainMenuScreen));
-        EXPECT_EQ(game.GetPendingScreen(), game.GetScreen(Game::kMainMenuScreen));
+        EXPECT_EQ(game.GetCurrentScreen(), menu);
+        EXPECT_EQ(game.GetPendingScreen(), menu);
         EXPECT_EQ(g_pWorld, nullptr);
         EXPECT_FALSE(game.GetWorldScreen().IsLoadPending());
-        bool reported = false;
-        for (size_t i = boxes; i < harness.Reports().boxes.size(); ++i)
-            reported = reported || harness.Reports().boxes[i].text.find(c.report) != std::string::npos;
-        EXPECT_TRUE(reported) << c.report;
-        // A fault in the header is found before the menu is left: no park is built, so nothing else reports.
-        if (std::strncmp(c.report, "Couldn't load", 13) != 0)
-        {
-            EXPECT_EQ(harness.Reports().boxes.size(), boxes + 1);
-        }
+        // One box, naming the file and why, whether the fault is found before the menu is left or only once the
+        // saved park is being built (whose parts' reports it gathers).
+        const std::vector<std::string> reported = BoxesSince(harness, boxes);
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported[0].find("Couldn't load the saved game " + slotFile + ": " + c.report), std::string::npos)
+            << reported[0];
         // The menu runs on.
         EXPECT_TRUE(harness.RunFrames(2));
         EXPECT_EQ(g_pWorld, nullptr);
@@ -441,6 +473,75 @@ TEST_F(SaveSlotScreenTest, TheLoadCommandTakesThePickedSaveBackIntoThePark)
     EXPECT_EQ(game.GetLoadRequest(), -1);
     EXPECT_NEAR(g_pWorld->GetPlayer()->Cash, saved.cash, 50.0f);
     EXPECT_EQ(g_pWorld->GetGameDay(), saved.day);
+}
+
+// A save picked in the park's load dialog that cannot be loaded keeps the player in the park that runs, with one box
+// naming the file and why: a fault found in the file leaves the park untouched, its dialog open; one found only as
+// the saved park is built brings the running park back as it was. The intact save then loads through the dialog.
+TEST_F(SaveSlotScreenTest, ASavePickedInTheParkThatCannotLoadKeepsTheParkRunning)
+{
+    ParkFigures saved;
+    const std::string file = SaveRunningPark(&saved);
+    const std::vector<uint8_t> good = testsupport::ReadBytes(file);
+    ASSERT_GT(good.size(), 1000u);
+    // The park that runs differs from the save in its cash.
+    const float running = 1000000.0f;
+    g_pWorld->GetPlayer()->Cash = running;
+    GUIManager& gui = *g_pGUIManager;
+    Game& game = harness.GetGame();
+    const GuiCommandHandler load = ResolveGuiCommand(GetInGameCommands(), "LoadGame");
+    ASSERT_NE(load, nullptr);
+    std::vector<uint8_t> unknownItem = good;
+    unknownItem.push_back(0xEE);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* report;
+        bool parkLeft; // found only once the saved park is being built
+    };
+    // (The list shows each of them: their headers are whole.)
+    const Case cases[] = {
+        {"cut in the park", Cut(good, good.size() / 2), "it is cut short at byte", false},
+        {"an item of no known kind", unknownItem, "it is damaged at byte", false},
+        {"an hour outside the day", WithHourOutsideTheDay(good), "the park it holds is refused", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteBytes(file, c.bytes);
+        LoadSaveAndLoadDialogs(gui);
+        gui.OpenDialog("LoadGameMenu", &game);
+        game.PrepareSaveMenu(true);
+        const World* before = g_pWorld;
+        const int32_t day = g_pWorld->GetGameDay();
+        const size_t boxes = harness.Reports().boxes.size();
+        load(0);
+        // Until the load asked for (if any) is done and the park screen is back.
+        for (int frame = 0; frame < 300 && (game.GetLoadRequest() != -1 || !g_pWorld); ++frame)
+            harness.RunFrames(1);
+        harness.RunFrames(2);
+        EXPECT_EQ(game.GetCurrentScreen(), game.GetScreen(Game::kWorldTestScreen));
+        ASSERT_NE(g_pWorld, nullptr);
+        EXPECT_EQ(g_pWorld == before, !c.parkLeft);
+        EXPECT_EQ(std::tuple(g_pWorld->GetPlayer()->Cash, g_pWorld->GetGameDay()), std::tuple(running, day));
+        EXPECT_EQ(gui.IsDialogOpen("LoadGameMenu"), !c.parkLeft);
+        EXPECT_EQ(game.GetLoadRequest(), -1);
+        const std::vector<std::string> reported = BoxesSince(harness, boxes);
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported[0].find("Couldn't load the saved game " + SaveSlotPath(0) + ": " + c.report),
+                  std::string::npos)
+            << reported[0];
+        gui.CloseAllDialogs();
+    }
+    testsupport::WriteBytes(file, good);
+    LoadSaveAndLoadDialogs(gui);
+    game.PrepareSaveMenu(true);
+    load(0);
+    for (int frame = 0; frame < 300 && (game.GetLoadRequest() != -1 || !g_pWorld); ++frame)
+        harness.RunFrames(1);
+    ASSERT_NE(g_pWorld, nullptr);
+    EXPECT_EQ(g_pWorld->GetPlayer()->Cash, saved.cash);
 }
 
 } // namespace

@@ -48,6 +48,8 @@ TEST_F(ScenarioGoalsInGameTest, BuildingsSoldMakeNoTakingsNorProfitButGuestsDoOn
         harness.GetGame().UnlockAllScenarios();
         harness.EnterPark(c.row);
         ASSERT_NE(g_pWorld, nullptr);
+        // No research budget: the day's costs (which research is one of) stay as they are between the steps.
+        g_pWorld->GetManagers().research->SetSliderValue(0.0f);
         ASSERT_TRUE(harness.RunFrames(5));
         World& world = *g_pWorld;
         const auto made = [&world, &c]

@@ -437,7 +437,8 @@ TEST_F(ToolModesInGameTest, ABuildingTheParkHasNoRoomForIsNotPaidFor)
     EXPECT_EQ(g_pObjectManager->GetBuildingsByName("ICEKIOSK").size(), kiosks);
     EXPECT_EQ(g_pWorldMap->GetFlags(site) & CELL_BUILDING, 0u);
     EXPECT_FLOAT_EQ(g_pWorld->GetPlayer()->Cash, cash);
-    EXPECT_FLOAT_EQ(g_pWorld->m_fCostsToday, costs);
+    // (The day's costs hold the research of the first frame: a cost taken back leaves them within a cent.)
+    EXPECT_NEAR(g_pWorld->m_fCostsToday, costs, 0.01f);
     EXPECT_FLOAT_EQ(g_pWorld->m_fConstructCostToday, constructCosts);
     EXPECT_EQ(g_pWorld->m_BuildingsConstructed, constructed);
     EmptyPool(fillers);
@@ -552,7 +553,7 @@ TEST_F(ToolModesInGameTest, SceneryTheParkHasNoRoomForIsNotPaidFor)
             for (int32_t y = c.from.y; y <= c.to.y; ++y)
                 EXPECT_TRUE(g_pWorldMap->GetObjectsAt({x, y}).empty()) << c.tool << " " << x << "," << y;
         EXPECT_FLOAT_EQ(g_pWorld->GetPlayer()->Cash, cash) << c.tool;
-        EXPECT_FLOAT_EQ(g_pWorld->m_fCostsToday, costs) << c.tool;
+        EXPECT_NEAR(g_pWorld->m_fCostsToday, costs, 0.01f) << c.tool;
         EXPECT_FLOAT_EQ(g_pWorld->m_fSceneryCostToday, sceneryCosts) << c.tool;
         EmptyPool(fillers);
         Gui().SetMode(4);

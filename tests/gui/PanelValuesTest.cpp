@@ -169,6 +169,11 @@ TEST_F(PanelValues, ProfitIsRedOnlyWhenNegative)
     EXPECT_EQ(colour, Variable::kRed);
     EXPECT_EQ(Text("WORLD_COST_$", &colour), "$150");
     EXPECT_EQ(colour, 0xFF112233u);
+    // A day's costs of a few cents (a frame of research) make no loss the panel shows in dollars.
+    data.figures[PF_INCOME_TODAY] = 0.0;
+    data.figures[PF_COSTS_TODAY] = 0.003;
+    EXPECT_EQ(Text("WORLD_PROFIT_$", &colour), "$0");
+    EXPECT_EQ(colour, 0xFF112233u);
 }
 
 TEST_F(PanelValues, DollarFiguresAndWhichTurnRedBelowZero)
@@ -202,6 +207,9 @@ TEST_F(PanelValues, DollarFiguresAndWhichTurnRedBelowZero)
         EXPECT_EQ(colour, c.red ? Variable::kRed : 0xFF112233u) << c.name;
         data.figures[c.figure] = 2.0;
         EXPECT_EQ(Text(c.name, &colour), "$2") << c.name;
+        EXPECT_EQ(colour, 0xFF112233u) << c.name;
+        data.figures[c.figure] = -0.3;
+        EXPECT_EQ(Text(c.name, &colour), "$0") << c.name;
         EXPECT_EQ(colour, 0xFF112233u) << c.name;
     }
 }

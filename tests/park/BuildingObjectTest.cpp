@@ -236,6 +236,47 @@ TEST_F(Buildings, GoThroughTheWholeCycleFromBuildToRefund)
         EXPECT_EQ(park.map->GetFlags(cell) & (CELL_BUILDING | CELL_QUEUE | CELL_WALKABLE), CELL_WALKABLE) << cell.x;
 }
 
+// A building taken out of the park at once (a world script's kill), standing or while being pulled down, leaves the
+// map as it found it: no body, queue cell or join of its own stays behind (the footpath it laid at its way out
+// stays, as after a sale), its server and tables go with it, anyone on the way to it is told, and nothing is paid.
+TEST_F(Buildings, TakenOutOfTheParkLeaveTheMapAsTheyFoundIt)
+{
+    constexpr uint32_t kOwnMarks =
+        CELL_BUILDING | CELL_QUEUE | CELL_NO_JOIN | CELL_CONNECTION | CELL_WALKABLE | CELL_CONSTRUCTION;
+    std::vector<uint32_t> before;
+    for (uint32_t i = 0; i < park.map->GetCellCount(); ++i)
+        before.push_back(park.map->CellAt(i).m_uiFlags & kOwnMarks);
+    for (const bool selling : {false, true})
+    {
+        SCOPED_TRACE(selling ? "while being pulled down" : "standing");
+        BuildingObject* shop = Shop();
+        ASSERT_NE(shop, nullptr);
+        const uint32_t id = shop->GetID(), server = shop->GetServer(0), table = shop->GetTable(0), guest = Guest();
+        ASSERT_NE(park.map->GetFlags({6, 6}) & CELL_QUEUE, 0u);
+        const uint32_t guestInside = Guest();
+        park.Send(guestInside, id, MT_PRICE_OK);
+        if (selling)
+            shop->Sell();
+        Inbox().clear();
+        const float cash = park.Cash();
+        park.Send(kWorldID, kWorldID, MT_KILLOBJECT, id);
+        park.Frames(1);
+        EXPECT_EQ(tuple(Object(id), Object(server), Object(table), park.Cash(), park.Construction().GetRecordCount()),
+                  tuple(nullptr, nullptr, nullptr, cash, size_t{0}));
+        EXPECT_EQ(Taken(MT_BUILDING_BEING_REMOVED, guest).size(), selling ? 0u : 1u);
+        int differ = 0;
+        for (uint32_t i = 0; i < park.map->GetCellCount(); ++i)
+        {
+            const MapCell& cell = park.map->CellAt(i);
+            if ((cell.m_uiFlags & kOwnMarks) != before[i] && ++differ <= 4)
+                ADD_FAILURE() << "cell " << cell.m_x << ", " << cell.m_y << ": " << std::hex << before[i] << " then "
+                              << (cell.m_uiFlags & kOwnMarks);
+        }
+        park.objects->RemoveObject(guest);
+        park.objects->RemoveObject(guestInside);
+    }
+}
+
 TEST_F(Buildings, StayClosedUntilTheyCanOpen)
 {
     // A toilet whose serve cell (1, 20) leads to no footpath until one is laid beside it.
@@ -280,21 +321,24 @@ TEST_F(Buildings, StayClosedUntilTheyCanOpen)
 
 TEST_F(Buildings, PayOnlyForTheAnimalsTheWorldMakes)
 {
-    // A pool adopts a fish (COST 100) when asked; an arena adopts its fixed fish and crab (no COST: 0) when it is
-    // built. Costs are paid in whole cents, one that is no number costs nothing and a huge one is held at
-    // 2,000,000,000 dollars. Without a class for animals the World makes none, and nothing is paid.
+    // A pool adopts a fish (COST 100) when the player asks, or is given one by the scenario; an arena comes with its
+    // fixed fish and crab (no COST: 0), paid for when the player placed it and given when the scenario made it.
+    // Costs are paid in whole cents and booked in the day's costs, one that is no number costs nothing and a huge
+    // one is held at 2,000,000,000 dollars. Without a class for animals the World makes none, and nothing is paid.
     AnimalInfo& fish = park.params->GetAnimalInfo(park.params->FindAnimal("FISH"));
     const struct
     {
         const char* type;
+        bool byPlayer;
         bool animalsExist;
         float cost;
         float paid;
         int32_t held;
-    } cases[] = {{"POOL", true, 100.0f, 100.0f, 1}, {"POOL", true, 2.004f, 2.0f, 1},
-                 {"POOL", true, NAN, 0.0f, 1},      {"POOL", true, 1e30f, 2e9f, 1},
-                 {"POOL", false, 100.0f, 0.0f, 0},  {"ARENA", true, 100.0f, 100.0f, 2},
-                 {"ARENA", false, 100.0f, 0.0f, 0}};
+    } cases[] = {{"POOL", true, true, 100.0f, 100.0f, 1},  {"POOL", true, true, 2.004f, 2.0f, 1},
+                 {"POOL", true, true, NAN, 0.0f, 1},       {"POOL", true, true, 1e30f, 2e9f, 1},
+                 {"POOL", true, false, 100.0f, 0.0f, 0},   {"POOL", false, true, 100.0f, 0.0f, 1},
+                 {"ARENA", true, true, 100.0f, 100.0f, 2}, {"ARENA", true, false, 100.0f, 0.0f, 0},
+                 {"ARENA", false, true, 100.0f, 0.0f, 2}};
     int y = 6;
     for (const auto& c : cases)
     {
@@ -302,12 +346,16 @@ TEST_F(Buildings, PayOnlyForTheAnimalsTheWorldMakes)
         RegisterObjectKind(OBJECT_ANIMAL, c.animalsExist ? stub : nullptr);
         fish.fCost = c.cost;
         park.world->GetPlayer()->Cash = 0.0f;
-        BuildingObject* b = park.Build(c.type, 20, y += 3);
-        if (std::string(c.type) == "POOL")
+        park.world->m_fCostsToday = 0.0f;
+        BuildingObject* b = park.Build(c.type, 20, y += 3, 0, false, c.byPlayer);
+        if (std::string(c.type) == "POOL" && c.byPlayer)
             b->AdoptAnimal(0);
-        EXPECT_EQ(tuple(-park.Cash(), b->GetAnimalCount(), park.objects->GetObjectsOfKind(OBJECT_ANIMAL).size()),
-                  tuple(c.paid, c.held, static_cast<size_t>(c.held)))
-            << c.type << " " << c.cost << " " << c.animalsExist;
+        else if (std::string(c.type) == "POOL")
+            b->GiveAnimal(0);
+        EXPECT_EQ(tuple(-park.Cash(), park.world->m_fCostsToday, b->GetAnimalCount(),
+                        park.objects->GetObjectsOfKind(OBJECT_ANIMAL).size()),
+                  tuple(c.paid, c.paid, c.held, static_cast<size_t>(c.held)))
+            << c.type << " " << c.cost << " " << c.animalsExist << " " << c.byPlayer;
         for (BaseObject* animal : park.objects->GetObjectsOfKind(OBJECT_ANIMAL))
             park.objects->RemoveObject(animal->GetID());
     }

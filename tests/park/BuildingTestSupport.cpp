@@ -11,6 +11,7 @@
 #include "world/Player.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace bldtest
@@ -122,10 +123,22 @@ BuildingPark::~BuildingPark()
     UnregisterParkLayer();
 }
 
-BuildingObject* BuildingPark::Build(const char* type, int x, int y, int rotation, bool broken)
+BuildingObject* BuildingPark::Build(const char* type, int x, int y, int rotation, bool broken, bool byPlayer)
 {
     const uint32_t before = objects->GetNextFreeObjectID();
-    world->RequestBuilding(type, x, y, static_cast<uint32_t>(rotation), -1.0f, 0, broken);
+    if (byPlayer)
+    {
+        BuildingCreationRequest request;
+        std::snprintf(request.szKeyword, sizeof request.szKeyword, "%s", type);
+        request.iGridX = x;
+        request.iGridY = y;
+        request.iRotation = rotation;
+        request.bCreatedBroken = broken ? 1 : 0;
+        request.bBuiltByUser = 1;
+        messages->SendToWorld(CreationRecord(OBJECT_BUILDING), &request);
+    }
+    else
+        world->RequestBuilding(type, x, y, static_cast<uint32_t>(rotation), -1.0f, 0, broken);
     for (uint32_t id = before; id < objects->GetNextFreeObjectID(); ++id)
     {
         if (auto* building = dynamic_cast<BuildingObject*>(objects->GetObject(id)))

@@ -93,9 +93,9 @@ public:
     explicit BuildingPark(const std::string& tables, int size = 24);
     ~BuildingPark();
 
-    // A building requested through the World, as a world script or the build tool asks for one; null when the
-    // World refused it.
-    BuildingObject* Build(const char* type, int x, int y, int rotation = 0, bool broken = false);
+    // A building requested through the World, as a world script asks for one (or as the build tool does, for the
+    // player, when `byPlayer`); null when the World refused it.
+    BuildingObject* Build(const char* type, int x, int y, int rotation = 0, bool broken = false, bool byPlayer = false);
     // A stand-in of a kind, started.
     Stub* Make(uint8_t kind, const char* name = "GUEST");
     // Whether the receiver took the message.

@@ -166,14 +166,20 @@ TEST_F(ResearchRescuePark, TheBudgetIsSpentProRataOfTheGameTime)
         EXPECT_NEAR(research->GetResearchAmount() - before, expected, 1e-3f) << c.slider;
         EXPECT_EQ(ResearchText("RESEARCH_BUDGET_$"), "$" + std::to_string(static_cast<int>(250.0f * c.slider)));
     }
-    // The park's frame takes it off the cash: a game day at a quarter costs 62.5.
+    // The park's frame takes it off the cash, as one of the day's costs: a game day at a quarter costs 62.5. The
+    // cash falls by what the day's accounts book, across the day's turn (the last day's figures are its records).
     research->SetSliderValue(0.25f);
-    const float cash = world->GetPlayer()->Cash;
+    const float cash = world->GetPlayer()->Cash, costs = world->m_fCostsToday, income = world->m_fIncomeToday;
+    const int32_t day = world->GetGameDay();
     const float amount = research->GetResearchAmount();
     for (int i = 0; i < 180; ++i)
         world->Update(4.0f);
     EXPECT_NEAR(research->GetResearchAmount() - amount, 62.5f, 0.01f);
-    EXPECT_LE(world->GetPlayer()->Cash, cash - 62.5f + 0.01f);
+    ASSERT_EQ(world->GetGameDay(), day + 1);
+    const float booked = (world->m_fCostRecord[0] - costs + world->m_fCostsToday) -
+                         (world->m_fIncomeRecord[0] - income + world->m_fIncomeToday);
+    EXPECT_GE(booked, 62.5f - 0.01f);
+    EXPECT_NEAR(cash - world->GetPlayer()->Cash, booked, 0.01f);
     // A slider outside 0 to 1 is held within it; no number changes nothing.
     research->SetSliderValue(3.0f);
     EXPECT_EQ(research->GetBudgetPerDay(), 250.0f);
@@ -541,11 +547,12 @@ TEST_F(ResearchRescuePark, WithACareCentreAnOfferIsMadeUnlessEveryTeamIsBusy)
     EXPECT_EQ(rescue->GetRescuesOffered(), 1u);
     EXPECT_EQ(RescueText("AR_DESPATCH_TEAM_STATE"), "1");
     EXPECT_EQ(RescueText("AR_CUR_TITLE"), "An animal in danger");
-    const float cash = world->GetPlayer()->Cash;
+    const float cash = world->GetPlayer()->Cash, costs = world->m_fCostsToday;
     const float fee = g_pWorldParams->GetRescueInfo(rescue->GetOfferedRescue()).fCost;
     EXPECT_EQ(RescueText("AR_FEE_AMOUNT"), "$" + std::to_string(static_cast<int>(fee)));
     ASSERT_TRUE(rescue->DespatchTeam());
-    EXPECT_EQ(world->GetPlayer()->Cash, cash - fee);
+    // The fee is one of the day's costs.
+    EXPECT_EQ(std::tuple(world->GetPlayer()->Cash, world->m_fCostsToday), std::tuple(cash - fee, costs + fee));
     EXPECT_EQ(std::tuple(rescue->IsRescueOffered(), rescue->GetRescuesAccepted(), rescue->AreAllTeamsBusy()),
               std::tuple(false, 1u, true));
     EXPECT_EQ(RescueText("AR_TEAMS_BUSY"), "Every rescue team is out.");

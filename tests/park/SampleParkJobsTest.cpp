@@ -141,6 +141,17 @@ TEST(SampleParkJobs, ABrokenDinerIsRepairedByAMechanicAndADirtyToiletCleaned)
         cleaning->FinishJob(toilet->GetID());
         EXPECT_FALSE(Shows(toilet, "FLYSWARM"));
         EXPECT_EQ(cleaning->GetCleaningState(toilet->GetID()), CleaningManager::CLEAN_NOT_NEEDED);
+        // Clean again, it has no cleaning called: thirteen more visits call the cleaners once more.
+        EXPECT_FALSE(toilet->IsCalledCleaning() || toilet->IsCleanerCalledByPlayer() || toilet->IsCleaning());
+        for (int i = 0; i < 13; ++i)
+        {
+            MessageRecord visit;
+            visit.dwSender = guest;
+            visit.dwReciever = toilet->GetID();
+            visit.dwType = MT_REQUEST_COMMOD;
+            g_pMessageHandler->Send(visit);
+        }
+        EXPECT_EQ(cleaning->GetCleaningState(toilet->GetID()), CleaningManager::CLEAN_REQUIRED);
     }
     for (const auto& box : reports.boxes)
         ADD_FAILURE() << box.text;

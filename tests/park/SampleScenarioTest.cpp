@@ -112,8 +112,9 @@ TEST(SampleScenario, BuildsFromTheSampleDataAndRunsTenThousandFramesWithoutAnErr
         EXPECT_NEAR(world.GetGameTime(), 270.0f + 10000.0f / 30.0f, 0.2f);
         EXPECT_EQ(world.GetGameDay(), 0);
         EXPECT_EQ(world.GetHour(), 20);
-        // Less the three dolphins the lagoon and the arena took at 1200 each.
-        EXPECT_EQ(world.GetPlayer()->Cash, 25000.0f - 3 * 1200.0f);
+        // The scenario's 25,000 whole: the three dolphins it gives the lagoon and the arena are free, and nothing
+        // was paid that the day's costs do not show.
+        EXPECT_EQ(std::tuple(world.GetPlayer()->Cash, world.m_fCostsToday), std::tuple(25000.0f, 0.0f));
         // The rating and the averages keep coming every 10 s, and each of the four buildings' breakdown check every
         // half day.
         EXPECT_EQ(g_pMessageHandler->GetPendingMessages().size(), 2u + 4u);

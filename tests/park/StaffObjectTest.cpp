@@ -195,12 +195,14 @@ TEST(StaffMoney, EachHourPaysTheWageAndDismissalTenHours)
     EXPECT_FLOAT_EQ(park.world->m_fWagesCostToday, 66.0f);
     EXPECT_EQ(cleaner->GetState(), uint32_t{STATE_STAFF_FALLING_ON_SWORD});
 
-    // A server is paid by the day, not by the hour.
+    // A server is paid by the day, not by the hour, and its wage is one of the day's wages too.
     auto* server = park.Hire<ServerObject>(OBJECT_SERVER, "SERVE1");
     park.Send(kWorldID, server->GetID(), MT_NEW_HOUR);
     EXPECT_FLOAT_EQ(park.Cash(), 934.0f);
     park.Send(kWorldID, server->GetID(), MT_NEW_DAY);
     EXPECT_FLOAT_EQ(park.Cash(), 894.0f);
+    EXPECT_FLOAT_EQ(park.world->m_fWagesCostToday, 106.0f);
+    EXPECT_FLOAT_EQ(park.world->m_fCostsToday, 106.0f);
 }
 
 TEST(StaffFeedback, ADismissedWorkerReportsTheSackOnceNotEveryFrame)

@@ -49,7 +49,7 @@ public:
     uint32_t GetVisitsToday() const override { return visits; }
     float GetShowScore() const override { return showScore; }
     std::u16string GetDisplayName() const override { return display; }
-    void AdoptAnimal(uint32_t slot) override { adopted.push_back(slot); }
+    void GiveAnimal(uint32_t slot) override { adopted.push_back(slot); }
     float GetHappiness() const override { return happiness; }
 
     bool constructing = false, demolishing = false, broken = false, staffRoom = false, playerBuilt = false;
@@ -472,8 +472,16 @@ TEST_F(WorldScripting, AScriptLaysOutPathsQueuesBuildingsGuestsAndStaff)
         EXPECT_NE(map->GetFlags(cell) & CELL_FOOTPATH, 0u) << cell.x << "," << cell.y;
     }
 
-    // Staff start at the first staff room of the building pool.
+    // Staff start at the first staff room of the building pool that stands: those before it still being built,
+    // being pulled down or about to go are passed over.
     Building("CAFE");
+    TestBuilding* building = Building("STAFFBUILDING");
+    TestBuilding* going = Building("STAFFGOING");
+    TestBuilding* gone = Building("STAFFGONE");
+    building->staffRoom = going->staffRoom = gone->staffRoom = true;
+    building->constructing = true;
+    going->demolishing = true;
+    gone->SetWaitingForDeath(true);
     TestBuilding* first = Building("STAFFSMALL");
     Building("STAFFBIG")->staffRoom = true;
     first->staffRoom = true;

@@ -133,6 +133,41 @@ TEST_F(SerialStreamFileTest, EveryItemIsTagThenLittleEndianPayload)
             }
         });
     EXPECT_EQ(testsupport::ReadBytes(Path()), expected);
+    // Written into memory the stream holds the same bytes, a whole sequence of items, which read back from memory to
+    // the last byte.
+    BinarySerialStream memory{BinarySerialStream::InMemory{}};
+    for (const auto& item : items)
+        item.first(memory);
+    EXPECT_TRUE(memory.Close());
+    const Bytes held = memory.TakeBytes();
+    EXPECT_EQ(held, expected);
+    size_t at = 0;
+    EXPECT_EQ(BinarySerialStream::CheckItems(held.data(), held.size(), &at), BinarySerialStream::Items::Whole);
+    BinarySerialStream in(BinarySerialStream::InMemory{}, held);
+    EXPECT_STREQ(in.GetBanner(), "Binary Serial Stream");
+    int32_t size = 0, i = 0;
+    bool flag = false;
+    float time = 0.0f;
+    int16_t s = 0;
+    uint8_t b = 0;
+    uint32_t u = 0;
+    uint16_t w = 0;
+    char name[8] = {}, none[8] = {};
+    char16_t wide[8] = {};
+    int32_t a[2] = {}, empty[1] = {};
+    uint32_t word[1] = {};
+    uint8_t three[3] = {};
+    float f[2] = {};
+    EXPECT_TRUE(in.ReadClassHeader(nullptr, 0, &size) && in.ReadBool(&flag) && in.ReadFloat(&time) &&
+                in.ReadShort(&s) && in.ReadInt(&i) && in.ReadByte(&b) && in.ReadUInt(&u) && in.ReadUShort(&w) &&
+                in.ReadString(name, sizeof name) && !in.IsAtEnd() && in.ReadString(none, sizeof none) &&
+                in.ReadWideString(wide, 8) && in.ReadIntArray(a, 2) && in.ReadIntArray(empty, 0) &&
+                in.ReadUIntArray(word, 1) && in.ReadByteArray(three, 3) && in.ReadArray(f, 2));
+    EXPECT_EQ(std::tuple(size, flag, time, s, i, b, u, w, std::string(name), std::u16string(wide), a[1], f[1]),
+              std::tuple(132, true, -2.5f, int16_t{-2}, 0x01020304, uint8_t{0xAB}, 0x80000000u, uint16_t{0xBEEF},
+                         std::string("abc"), std::u16string(u"H\u20AC"), -1, -2.5f));
+    EXPECT_TRUE(in.IsAtEnd());
+    EXPECT_FALSE(in.ReadBool(&flag));
 }
 
 // Arrays and texts longer than any internal chunk and a class record survive a round trip.
@@ -473,6 +508,33 @@ TEST_F(SerialStreamFileTest, TruncatedFilesFailCleanly)
     testsupport::WriteBytes(Path(), {});
     BinarySerialStream in(false, Path().c_str());
     EXPECT_TRUE(in.IsOpen() && in.IsFailed());
+
+    // The bytes checked whole before any item is read: the first item that runs past the end, or is of no known kind,
+    // is found at its offset, after the banner and a whole int. Read from memory, an item cut short fails the stream
+    // as it does read from the file.
+    using Items = BinarySerialStream::Items;
+    const std::pair<Bytes, Items> faults[] = {
+        {{0x05, 0x10, 0x20}, Items::CutItem},
+        {Item(0x01, {U32(0xFFFFFFF0u), Text("abc")}), Items::CutItem},
+        {Item(0x06, {U32(1000000), U32(1), U32(2)}), Items::CutItem},
+        {Item(0x07, {U32(3), {'a', 0, 'b', 0, 'c'}}), Items::CutItem},
+        {{0x09, 0x01, 0x00}, Items::CutItem},
+        {{0x0D, 0, 0, 0, 0}, Items::UnknownItem},
+        {{0xFF}, Items::UnknownItem},
+    };
+    for (const auto& [item, what] : faults)
+    {
+        const Bytes file = Cat({kBanner, Item(0x05, {U32(7)}), item});
+        size_t at = 0;
+        EXPECT_EQ(BinarySerialStream::CheckItems(file.data(), file.size(), &at), what) << int{item[0]};
+        EXPECT_EQ(at, kBanner.size() + 5) << int{item[0]};
+        const Bytes whole = Cat({kBanner, Item(0x05, {U32(7)})});
+        EXPECT_EQ(BinarySerialStream::CheckItems(whole.data(), whole.size(), &at), Items::Whole);
+    }
+    BinarySerialStream cut(BinarySerialStream::InMemory{}, Cat({kBanner, Item(0x05, {U32(7)}), {0x05, 0x10, 0x20}}));
+    ExpectInt(cut, 7);
+    EXPECT_FALSE(cut.ReadInt(&i));
+    EXPECT_TRUE(cut.IsFailed());
 }
 
 TEST_F(SerialStreamFileTest, MissingUnwritableOrFullStreamsFail)
