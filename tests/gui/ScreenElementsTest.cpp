@@ -4,6 +4,7 @@
 #include "gui/GuiShell.h"
 #include "platform/Random.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,21 @@ TEST_F(ScreenScriptTest, APageTheScriptDoesNotHoldIsReportedOnceAndLeavesAPageCu
     EXPECT_EQ(gui->GetCurrentScreen(), nullptr);
     ASSERT_EQ(reports.boxes.size(), 1u);
     EXPECT_NE(reports.boxes[0].text.find("no page MainMenu: none shows"), std::string::npos);
+}
+
+// The front end's frame is not cleared: a page whose picture is not there is drawn on black over the whole display,
+// so the page before it does not show through, smeared by what moves over it.
+TEST_F(ScreenScriptTest, APageWithoutItsPictureIsDrawnOnBlack)
+{
+    gui->ActivateScreen("Menu");
+    Frame(16, -1, -1);
+    widgettest::Fills();
+    widgettest::GuiDevice()->BeginScene();
+    gui->DrawFrontEnd();
+    const std::vector<widgettest::Fill> black = widgettest::FillsOf(widgettest::Fills(), 0xFF000000u);
+    widgettest::GuiDevice()->EndScene();
+    ASSERT_FALSE(black.empty());
+    EXPECT_EQ(black.front(), (widgettest::Fill{0, 0, 800, 600, 0xFF000000u}));
 }
 
 // A transition time no page could wait out (or one below nothing, or not a number) is held within ten seconds,
