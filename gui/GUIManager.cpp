@@ -251,6 +251,15 @@ void GUIManager::ActivateScreen(const char* name)
                 break;
             }
         }
+    if (!page && !firstPage)
+    {
+        // A script without pages (none loaded, or one of dialogs only): the name alone stands for the page asked for.
+        if (m_pScreen)
+            m_pScreen->SetActive(false);
+        m_pScreen = nullptr;
+        m_currentScreen = name ? name : "";
+        return;
+    }
     if (!page)
     {
         // A page the script does not hold would leave none current, and every click and key would then do nothing:
@@ -259,10 +268,8 @@ void GUIManager::ActivateScreen(const char* name)
         if (m_missingScreens.insert(missing).second)
             GetLogger()->Report(0, "GUIManager::ActivateScreen - the front end has no page %s%s%s: %s",
                                 ReportWord(missing).c_str(), m_scriptName.empty() ? "" : " in ", m_scriptName.c_str(),
-                                m_pScreen   ? "the page shown stays"
-                                : firstPage ? "its first page shows"
-                                            : "none shows");
-        if (m_pScreen || !firstPage)
+                                m_pScreen ? "the page shown stays" : "its first page shows");
+        if (m_pScreen)
             return;
         page = firstPage;
     }

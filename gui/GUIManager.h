@@ -123,7 +123,8 @@ public:
     BubbleSet* GetBubbles() const { return m_pBubbles.get(); }
     bool HasScreenSet() const { return m_bScreenSet; }
     // Makes the script's page of that name current. A name the script has no page of is reported (once a name, until
-    // another script loads) and leaves the page shown current, or with none shown the script's first page.
+    // another script loads) and leaves the page shown current, or with none shown the script's first page. In a
+    // script without pages the name alone is current, with no page.
     void ActivateScreen(const char* name);
     void DeactivateScreen();
     // The active front-end screen's name; null when none is active.

@@ -87,12 +87,8 @@ TEST(GUIManagerAlone, SelectionSlotsStartAtTheirDefaultsAndAScriptResetRestoresT
     for (int i = -1; i <= 17; ++i)
         gui.SetSelection(i, 99);
     EXPECT_TRUE(gui.GetSelection(-1) == 0 && gui.GetSelection(17) == 0);
-    // No script holds a page yet: the name is reported, and no page is current.
     gui.ActivateScreen("StartScreen");
-    EXPECT_EQ(gui.GetCurrentScreenName(), nullptr);
-    ASSERT_EQ(reports.boxes.size(), 1u);
-    EXPECT_NE(reports.boxes[0].text.find("no page StartScreen: none shows"), std::string::npos);
-    reports.boxes.clear();
+    EXPECT_STREQ(gui.GetCurrentScreenName(), "StartScreen");
 
     char text[] = "/ a script";
     ASSERT_TRUE(GetFileSystem()->WriteBleFile(dir.File("menu.ble").c_str(), text, sizeof(text) - 1));

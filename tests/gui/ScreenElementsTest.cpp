@@ -330,13 +330,13 @@ TEST_F(ScreenScriptTest, APageTheScriptDoesNotHoldIsReportedOnceAndLeavesAPageCu
     Frame(1232, 150, 420, 0);
     Frame(1248, 150, 420, 1);
     EXPECT_EQ(guitest::g_fired.size(), 1u);
-    // A script without pages has none to show: said, and nothing current.
+    // A script without pages has none to show: the name alone is current, and nothing is said.
     Script("DialogItem D(0, 0, 99, 99, NONE, 1, 0)\n{\n}\n");
     reports.boxes.clear();
     gui->ActivateScreen("MainMenu");
     EXPECT_EQ(gui->GetCurrentScreen(), nullptr);
-    ASSERT_EQ(reports.boxes.size(), 1u);
-    EXPECT_NE(reports.boxes[0].text.find("no page MainMenu: none shows"), std::string::npos);
+    EXPECT_STREQ(gui->GetCurrentScreenName(), "MainMenu");
+    EXPECT_TRUE(reports.boxes.empty());
 }
 
 // The front end's frame is not cleared: a page whose picture is not there is drawn on black over the whole display,
