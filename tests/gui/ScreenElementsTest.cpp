@@ -318,7 +318,9 @@ TEST_F(ScreenScriptTest, APageTheScriptDoesNotHoldIsReportedOnceAndLeavesAPageCu
         EXPECT_TRUE(Current()->IsActive());
         ASSERT_EQ(reports.boxes.size(), c.said ? 1u : 0u);
         if (c.said)
+        {
             EXPECT_NE(reports.boxes[0].text.find(c.said), std::string::npos) << reports.boxes[0].text;
+        }
     }
     // The page that stays still answers: its button fires once the page settles.
     guitest::g_fired.clear();

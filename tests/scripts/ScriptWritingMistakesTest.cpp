@@ -133,7 +133,9 @@ TEST_F(WorldScriptMistakes, ANumberFollowedByLettersIsReportedWithItsFileAndLine
                 << sink.boxes[0].text;
         }
         else
+        {
             EXPECT_EQ(ReportCount(), 0u) << sink.boxes[0].text;
+        }
     }
 }
 

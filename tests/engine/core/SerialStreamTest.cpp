@@ -251,7 +251,9 @@ TEST_F(SerialStreamFileTest, AFloatReadOnlyWhenNextTakesAFloatAndLeavesAnythingE
         float value = -1.0f;
         EXPECT_EQ(in.ReadFloatIfNext(&value), c.taken);
         if (c.taken)
+        {
             EXPECT_EQ(value, c.value);
+        }
         EXPECT_TRUE(in.Good());
         if (c.nextRead)
             ExpectInt(in, 7);
