@@ -7,6 +7,7 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/GameClock.h"
 #include "engine/core/GameParameters.h"
+#include "engine/core/Logger.h"
 #include "engine/core/TextSystem.h"
 #include "engine/render/TextFontSet.h"
 #include "game/FrameLimiter.h"
@@ -60,6 +61,8 @@ bool RunMainLoopPass()
     if (!g_pGame)
         return close;
 
+    // What goes wrong in one pass (a park's data read as the park is built, say) ends in one box, not a box a fault.
+    ReportBatch batch;
     CycleTimer* timer = g_pCycleTimer;
     GameClock& clock = g_pGame->GetClock();
     if (timer)
@@ -94,7 +97,12 @@ std::unique_ptr<Game> StartGame()
     g_pEngineCore->CreateServices();
     g_pEngineCore->m_pTextSystem->SetFonts(std::make_unique<TextFontSet>());
 
-    auto game = std::make_unique<Game>(g_pAppInstance, g_pMainWindow);
+    std::unique_ptr<Game> game;
+    {
+        // The faults of the start-up (missing pictures, GUI scripts) end in one box before the menu shows.
+        ReportBatch batch;
+        game = std::make_unique<Game>(g_pAppInstance, g_pMainWindow);
+    }
     g_pEngineCore->StartServices();
     return game;
 }

@@ -29,31 +29,49 @@ void ScenarioProgress::SetDefaults()
         m_flags[i] = IsGroupStart(i) ? kOpenAtStart : kLocked;
 }
 
+bool ScenarioProgress::IsKnownFlag(uint32_t flag)
+{
+    // Locked, opened by a win or open from the start, each possibly won; or won alone, as the sandbox's unlock
+    // leaves every scenario.
+    const uint32_t state = flag & ~kCompleted;
+    return state == kLocked || state == kOpened || state == kOpenAtStart || flag == kCompleted;
+}
+
 bool ScenarioProgress::Read(const char* fileName)
 {
     SetDefaults();
     FILE* file = platform::OpenFile(fileName, "rb");
     if (!file)
         return false;
-    // The twelve flags are the file's first 48 bytes: a file cut short gives a first start; one with more after
-    // them, or a flag no rule sets, keeps every scenario's state as the file holds it (a flag that is neither
-    // locked nor completed is open), so that no damage elsewhere in it loses the player's wins.
+    // The twelve flags are the file's first 48 bytes; more after them is left alone. Every whole flag the file
+    // holds is kept, so that a file cut short loses only what is cut; a flag cut in two, or one no rule sets (a
+    // zero, say), stays as a first start has it: locked, or open for the first scenario of a group.
     uint8_t bytes[kFileSize] = {};
     const size_t size = std::fread(bytes, 1, sizeof(bytes), file);
     std::fclose(file);
-    if (size != kFileSize)
-    {
-        GetLogger()->Report(1, "Game::ReadProgress - %s is shorter than %u bytes; every scenario starts afresh",
-                            fileName, static_cast<unsigned>(kFileSize));
-        return false;
-    }
-    for (int i = 0; i < kScenarioCount; ++i)
+    const int whole = static_cast<int>(size / 4);
+    int unknown = 0, firstUnknown = -1;
+    for (int i = 0; i < whole; ++i)
     {
         const uint8_t* p = bytes + 4 * i;
-        m_flags[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        const uint32_t flag = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        if (IsKnownFlag(flag))
+            m_flags[i] = flag;
+        else if (unknown++ == 0)
+            firstUnknown = i;
     }
-    return true;
+    if (size != kFileSize)
+        GetLogger()->Report(1,
+                            "Game::ReadProgress - %s is %u bytes, not %u: the %d whole scenario flags in it are kept, "
+                            "the others start afresh",
+                            fileName, static_cast<unsigned>(size), static_cast<unsigned>(kFileSize), whole);
+    if (unknown > 0)
+        GetLogger()->Report(1,
+                            "Game::ReadProgress - %s holds %d scenario flags no rule sets, the first for scenario "
+                            "%d: they start afresh",
+                            fileName, unknown, firstUnknown + 1);
+    return size == kFileSize;
 }
 
 bool ScenarioProgress::Write(const char* fileName) const

@@ -35,9 +35,13 @@ public:
 
     // Every scenario locked except the first of each group.
     void SetDefaults();
-    // The defaults, then the file's first 48 bytes over them. A missing file is a first start; a shorter one is
-    // reported and read as a first start too. True when the file was taken.
+    // The defaults, then the file's first 48 bytes over them. A missing file is a first start; a shorter one keeps
+    // its whole flags and is reported. A flag no rule sets (IsKnownFlag) stays as a first start has it, reported.
+    // True when the file held all twelve flags.
     bool Read(const char* fileName = kFileName);
+    // Whether a flag is one the rules set: locked, opened or open at the start, each possibly completed, or
+    // completed alone.
+    static bool IsKnownFlag(uint32_t flag);
     // Writes the file through a temporary file renamed over it; false (nothing reported) when it cannot be written.
     bool Write(const char* fileName = kFileName) const;
 

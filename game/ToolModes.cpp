@@ -220,7 +220,7 @@ void ParkToolMode::DrawMarks(const std::vector<CellMark>& marks, bool overModels
     }
 }
 
-bool ParkToolMode::SendScenery(const char* keyword, const GridPos& cell, int32_t quarterTurns)
+bool ParkToolMode::SendScenery(const char* keyword, const GridPos& cell, int32_t quarterTurns, float paid)
 {
     if (!g_pMessageHandler)
         return false;
@@ -230,6 +230,7 @@ bool ParkToolMode::SendScenery(const char* keyword, const GridPos& cell, int32_t
     request.iGridY = cell.y;
     request.bHasDirection = 1;
     request.bDirection = static_cast<uint8_t>(quarterTurns & 3);
+    request.fPaid = paid;
     return g_pMessageHandler->SendToWorld(CreationRecord(OBJECT_SCENERY), &request);
 }
 
@@ -829,13 +830,15 @@ void SceneryPlaceMode::OnMouse(int32_t x, int32_t y, int32_t first, int32_t seco
         bool made = false;
         if (m_bRail)
         {
+            // One price buys a rail on every open side: each rail is paid its share of it.
             static constexpr int32_t kOrder[4] = {3, 0, 2, 1};
+            const int32_t rails = (m_Sides[0] != 0) + (m_Sides[1] != 0) + (m_Sides[2] != 0) + (m_Sides[3] != 0);
             for (int32_t k : kOrder)
                 if (m_Sides[k])
-                    made = SendScenery(m_pItem->keyword, m_Cursor, k) || made;
+                    made = SendScenery(m_pItem->keyword, m_Cursor, k, cost / static_cast<float>(rails)) || made;
         }
         else
-            made = SendScenery(m_pItem->keyword, m_Cursor, m_iRotation);
+            made = SendScenery(m_pItem->keyword, m_Cursor, m_iRotation, cost);
         if (made)
         {
             PlaySample("cash");
@@ -996,8 +999,10 @@ void SceneryBrushMode::DragReleased()
 {
     Regenerate();
     for (auto& [key, entry] : m_Previews)
-        if (entry.preview && !SendScenery(m_Candidates[static_cast<size_t>(entry.candidate)]->keyword,
-                                          {key.first, key.second}, entry.preview->GetQuarterTurns()))
+        if (entry.preview &&
+            !SendScenery(m_Candidates[static_cast<size_t>(entry.candidate)]->keyword, {key.first, key.second},
+                         entry.preview->GetQuarterTurns(),
+                         static_cast<float>(m_Candidates[static_cast<size_t>(entry.candidate)]->iCost2Build)))
             // An item the park could not make (it has no room for more scenery, say) is given back.
             Refund({key.first, key.second}, entry);
     PlaySample("Cash");
@@ -1063,10 +1068,10 @@ bool SceneryDozerMode::Clear(const GridPos& cell, bool single)
             staying.push_back(FactsOf(*object));
             continue;
         }
-        const int32_t cost = scenery->GetInfo().iCost2Build;
+        const float refund = scenery->GetRefund();
         const bool rail = scenery->GetInfo().bRail;
         object->Demolish();
-        refunds += Scenery::kRefundShare * static_cast<float>(cost);
+        refunds += refund;
         demolished = true;
         if (!rail)
         {

@@ -94,7 +94,8 @@ protected:
     // placed building's see-through model).
     static void DrawMarks(const std::vector<toolrules::CellMark>& marks, bool overModels = false);
     // Asks the park for a scenery item; false when it made none.
-    static bool SendScenery(const char* keyword, const GridPos& cell, int32_t quarterTurns);
+    // Asks the park for a scenery item the player paid `paid` dollars for (a fifth of it comes back when it goes).
+    static bool SendScenery(const char* keyword, const GridPos& cell, int32_t quarterTurns, float paid);
     // Escape with no drag under way: the scenery panel slides out and the select tool comes back.
     void LeaveToSelect();
 

@@ -119,6 +119,7 @@ bool GUIManager::LoadScript(const char* name)
 {
     Reset();
     m_scriptName = name ? name : "";
+    m_missingScreens.clear();
     const std::string file = GuiScriptFileName(m_scriptName.c_str());
     uint32_t size = 0;
     std::unique_ptr<char[]> text(GetFileSystem()->ReadBleFileSized(file.c_str(), &size));
@@ -137,6 +138,7 @@ bool GUIManager::LoadScript(const char* name)
 
 void GUIManager::LoadScriptText(const char* text, size_t length)
 {
+    m_missingScreens.clear();
     Reset();
     BuildScript(text, length);
 }
@@ -237,22 +239,51 @@ ListRows* GUIManager::FindList(int32_t type, const char* name) const
 
 void GUIManager::ActivateScreen(const char* name)
 {
+    Widget* page = nullptr;
+    Widget* firstPage = nullptr;
+    for (Widget* item : m_script.topLevel)
+        if (item->GetType() == WT_SCREENITEM)
+        {
+            firstPage = firstPage ? firstPage : item;
+            if (SameName(item, name))
+            {
+                page = item;
+                break;
+            }
+        }
+    if (!page && !firstPage)
+    {
+        // A script without pages (none loaded, or one of dialogs only): the name alone stands for the page asked for.
+        if (m_pScreen)
+            m_pScreen->SetActive(false);
+        m_pScreen = nullptr;
+        m_currentScreen = name ? name : "";
+        return;
+    }
+    if (!page)
+    {
+        // A page the script does not hold would leave none current, and every click and key would then do nothing:
+        // the page shown stays, or with none shown yet the script's first. Said once a name.
+        const std::string missing = name ? name : "";
+        if (m_missingScreens.insert(missing).second)
+            GetLogger()->Report(0, "GUIManager::ActivateScreen - the front end has no page %s%s%s: %s",
+                                ReportWord(missing).c_str(), m_scriptName.empty() ? "" : " in ", m_scriptName.c_str(),
+                                m_pScreen ? "the page shown stays" : "its first page shows");
+        if (m_pScreen)
+            return;
+        page = firstPage;
+    }
     if (m_pScreen)
         m_pScreen->SetActive(false);
     m_pScreen = nullptr;
-    m_currentScreen = name ? name : "";
-    for (Widget* item : m_script.topLevel)
-        if (item->GetType() == WT_SCREENITEM && SameName(item, name))
-        {
-            m_pScreen = item;
-            m_pScreen->SetActive(true);
-            if (auto* screen = dynamic_cast<ScreenItem*>(item); screen && m_pBubbles)
-            {
-                m_pBubbles->SetInterval(screen->GetBubbleInterval());
-                m_pBubbles->SetAlpha(static_cast<float>(screen->GetBubbleAlpha()) / 255.0f);
-            }
-            break;
-        }
+    m_currentScreen = page->GetName();
+    m_pScreen = page;
+    m_pScreen->SetActive(true);
+    if (auto* screen = dynamic_cast<ScreenItem*>(page); screen && m_pBubbles)
+    {
+        m_pBubbles->SetInterval(screen->GetBubbleInterval());
+        m_pBubbles->SetAlpha(static_cast<float>(screen->GetBubbleAlpha()) / 255.0f);
+    }
 }
 
 bool GUIManager::IsCurrentScreenLocked() const

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,9 @@ public:
     void CreateScreenSet();
     BubbleSet* GetBubbles() const { return m_pBubbles.get(); }
     bool HasScreenSet() const { return m_bScreenSet; }
+    // Makes the script's page of that name current. A name the script has no page of is reported (once a name, until
+    // another script loads) and leaves the page shown current, or with none shown the script's first page. In a
+    // script without pages the name alone is current, with no page.
     void ActivateScreen(const char* name);
     void DeactivateScreen();
     // The active front-end screen's name; null when none is active.
@@ -326,6 +330,8 @@ private:
     Display* m_pDisplay;
     GuiShell* m_pShell = nullptr;
     std::string m_scriptName;
+    // The page names asked for that the script does not hold, each reported once.
+    std::set<std::string> m_missingScreens;
     GuiScript m_script;
     // The fonts of the script: those read, one per distinct name; the font of each slot (null for a slot without
     // a name); the text writer of each slot. A reset drops them together.

@@ -341,20 +341,24 @@ void GuiParser::AddFault(const std::string& kind, const char* format, va_list ar
         }
     char buffer[512];
     std::vsnprintf(buffer, sizeof(buffer), format, args);
-    m_script.faults.push_back(GuiFault{kind, buffer, 1});
+    m_script.faults.push_back(GuiFault{kind, buffer, 1, ReportPlace::LineOf(m_pText, static_cast<uint32_t>(m_pos))});
 }
 
 void GuiParser::ReportFaults()
 {
-    const std::string where = m_scriptName.empty() ? std::string() : " in " + m_scriptName;
+    // Each kind once, and all of them in one box.
+    ReportBatch batch;
     for (const GuiFault& fault : m_script.faults)
     {
+        const std::string where = (m_scriptName.empty() ? std::string(", line ") : " in " + m_scriptName + ", line ") +
+                                  std::to_string(fault.line);
         if (fault.count > 1)
-            GetLogger()->Report(0, "%s%s (%u times; the first is shown)", fault.text.c_str(), where.c_str(),
-                                fault.count);
+            GetLogger()->ReportKind(0, fault.kind.c_str(), "%s%s (%u times; the first is shown)", fault.text.c_str(),
+                                    where.c_str(), fault.count);
         else
-            GetLogger()->Report(0, "%s%s", fault.text.c_str(), where.c_str());
+            GetLogger()->ReportKind(0, fault.kind.c_str(), "%s%s", fault.text.c_str(), where.c_str());
     }
+    const std::string where = m_scriptName.empty() ? std::string() : " in " + m_scriptName;
     for (const auto& [keyword, note] : m_skippedNotes)
         GetLogger()->Report(1,
                             "GUI_Parse - %s widgets are not built by this program yet; %u statements%s are skipped, "
@@ -650,6 +654,8 @@ void GuiParser::SkipBlock()
 
 GuiScript GuiParser::Parse(const char* text, size_t length)
 {
+    // What the widgets report as they are made (a picture that is not there) joins the script's faults in one box.
+    ReportBatch batch;
     m_pText = text;
     m_length = text ? length : 0;
     m_pos = 0;
@@ -811,6 +817,8 @@ void GuiParser::RunKeyword(const Keyword& keyword)
     }
     if (keyword.flags & K_NEW_DIALOG)
         ++m_iDialogIndex;
+    if (keyword.maker == MakeScreenItemInfo)
+        BoundTransitionTimes(args);
     Widget* widget =
         Add(keyword.maker(name, args), (keyword.flags & K_TOP_LEVEL) != 0, (keyword.flags & K_PARENT_ONLY) != 0);
     if (widget->GetType() == WT_TABLE)
@@ -829,6 +837,23 @@ void GuiParser::RunKeyword(const Keyword& keyword)
         if (Peek() == '{')
             ++m_pos;
         PushParent(widget);
+    }
+}
+
+void GuiParser::BoundTransitionTimes(std::vector<GuiArg>& args)
+{
+    // The enter duration and delay, then the leave duration and delay.
+    for (const size_t at : {6u, 7u, 11u, 12u})
+    {
+        if (at >= args.size())
+            continue;
+        float& seconds = args[at].f;
+        const float held = std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, kMostTransitionSeconds);
+        if (held == seconds)
+            continue;
+        Report("GUIManager::ProcessScreenImage - a transition time of %g seconds is not within 0 to %g: %g is taken",
+               static_cast<double>(seconds), static_cast<double>(kMostTransitionSeconds), static_cast<double>(held));
+        seconds = held;
     }
 }
 

@@ -20,6 +20,7 @@ struct GuiFault
     std::string kind;
     std::string text;
     uint32_t count = 0;
+    uint32_t line = 0; // of the first, 1 for the script's first line
 };
 
 // What a pass built. The item list owns every widget; the other lists point into it.
@@ -64,6 +65,9 @@ public:
     static constexpr size_t kMaxDepth = 32;
     // Edges and offsets in pixels are kept within this far of the screen's origin.
     static constexpr uint32_t kMaxOffset = 1000000;
+    // A front-end element's transition takes at most this long, and waits at most this long before it starts, in
+    // seconds: longer would hold its page from ever settling.
+    static constexpr float kMostTransitionSeconds = 10.0f;
     // A defined name places the Define itself, so a walk over a container visits a Define once per placement.
     // Placements are refused (and reported) when the walk over the outermost open container would pass this many
     // widgets, or when the widgets placed by name in the whole script would pass the second bound.
@@ -109,6 +113,9 @@ private:
     // ---- statements
     void Statement(const std::string& word);
     void RunKeyword(const Keyword& keyword);
+    // Holds the durations and delays of a ScreenItemInfo's two transitions within 0 and kMostTransitionSeconds
+    // (what is not a number is 0), reporting any that were not.
+    void BoundTransitionTimes(std::vector<GuiArg>& args);
     void ReadArguments(const char* signature, std::vector<GuiArg>& args);
     void TabOrColumn();
     void CloseBrace();
@@ -135,7 +142,7 @@ private:
     bool ExpectBrace();
 
     // Records a fault of the kind named by its format; ReportKind names the kind itself. Each kind is reported
-    // once, when the pass ends, with the text of its first occurrence and its count.
+    // once, when the pass ends, with the text and line of its first occurrence and its count, all in one box.
     void Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void ReportKind(const std::string& kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void AddFault(const std::string& kind, const char* format, va_list args) __attribute__((format(printf, 3, 0)));

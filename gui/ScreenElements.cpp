@@ -580,6 +580,10 @@ void ScreenItem::DrawBackground() const
 {
     int32_t width = 0, height = 0;
     FrontEndDisplaySize(width, height);
+    // A page without its picture is drawn on black: the front end's frame is not cleared, and the last page would
+    // show through, smeared by whatever moves over it.
+    if (m_background.GetTexture() == 0)
+        g_GraphicsManager.DrawRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0xFF000000u);
     m_background.DrawPicture(0, 0, width, height, 255);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/SerialStream.h"
 #include "engine/render/ModelManager.h"
 #include "engine/render/Scene.h"
+#include "platform/Paths.h"
 #include "scripts/ObjectStates.h"
 #include "scripts/WorldParams.h"
 #include "world/BaseObject.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -82,6 +85,47 @@ int32_t AnimalPathComponent::GetSlot(uint32_t animal) const
             return static_cast<int32_t>(slot);
     }
     return -1;
+}
+
+int32_t AnimalPathComponent::GetFreeSlot() const
+{
+    for (uint32_t slot = 0; slot < kSlots; ++slot)
+    {
+        if (m_PathAnimals[slot] == kNoAnimal)
+            return static_cast<int32_t>(slot);
+    }
+    return -1;
+}
+
+bool AnimalPathComponent::SlotHasPathFiles(int32_t animalType, uint32_t slot)
+{
+    const AnimalInfo* type = TypeOf(animalType);
+    if (!type || slot >= kSlots)
+        return false;
+    // Logic run without models (tools, tests of the park's rules) has no files to look for.
+    if (g_ModelManager.GetCapacity() == 0)
+        return true;
+    // Said once a file: the adoption it stops is refused each time it is tried.
+    static std::set<std::string> reported;
+    for (int32_t action = 0; action < ACTION_COUNT; ++action)
+    {
+        const std::string name = AnimalPathModelName(type->keyword, action, static_cast<int32_t>(slot));
+        if (!platform::ResolveExisting(name).empty())
+            continue;
+        // A type the data set has no path for at all is not one whose paths run out: its animals are adopted as
+        // they always were, and that is only logged.
+        const std::string first = AnimalPathModelName(type->keyword, ANIMAL_ACTION_MOVE, 0);
+        const bool none = platform::ResolveExisting(first).empty();
+        if (reported.insert(none ? first : name).second)
+            GetLogger()->Report(none ? 1 : 0,
+                                "AnimalPathComponent - %s has no path file %s for its animal number %u (NUM_PATHS is "
+                                "%d): %s",
+                                type->keyword, none ? first.c_str() : name.c_str(), none ? 1u : slot + 1,
+                                type->iNumPaths,
+                                none ? "its animals ride no path" : "no more of them can be adopted into one building");
+        return none;
+    }
+    return true;
 }
 
 std::vector<uint32_t> AnimalPathComponent::GetAnimals() const

@@ -72,6 +72,13 @@ public:
     static void PreloadAnimations(int32_t animalType);
     static void PreloadMeshes(int32_t animalType);
 
+    // Whether an animal of the type may take the slot: every action's path model of the slot is a file of the data
+    // set. The first time a missing one is met it is reported, naming it. True while no model system runs, and for a
+    // type the data set has no path file for at all (logged once).
+    static bool SlotHasPathFiles(int32_t animalType, uint32_t slot);
+    // The slot the next animal takes, or -1 when all 20 are taken.
+    int32_t GetFreeSlot() const;
+
     int32_t GetAnimalType() const { return m_iAnimalType; }
     // The animals holding slots, in slot order.
     std::vector<uint32_t> GetAnimals() const;

@@ -751,7 +751,21 @@ bool BuildingObject::CanAdoptAnimal(uint32_t slot) const
         const BaseObject* animal = FindObject(id);
         held += animal && std::strcmp(animal->GetName(), type->keyword) == 0 ? 1 : 0;
     }
-    return held < type->iNumPaths;
+    return held < type->iNumPaths && HasPathFor(*type);
+}
+
+bool BuildingObject::HasPathFor(const AnimalInfo& type) const
+{
+    // An animal that rides no path (one placed at points) needs none; one that does needs the files of the slot it
+    // would take, or it is never drawn and starts a lap every frame.
+    for (const auto& path : m_AnimalPaths)
+    {
+        if (path->GetAnimalType() != type.id)
+            continue;
+        const int32_t slot = path->GetFreeSlot();
+        return slot >= 0 && AnimalPathComponent::SlotHasPathFiles(type.id, static_cast<uint32_t>(slot));
+    }
+    return true;
 }
 
 int32_t BuildingObject::GetAdoptableSlot(int32_t row) const
@@ -787,6 +801,12 @@ void BuildingObject::MakeAnimal(uint32_t slot, bool paid)
     if (m_iNumAnimals >= static_cast<int32_t>(kMaxAnimals))
     {
         GetLogger()->Report(1, "BuildingObject::AdoptAnimal - %s already holds %u animals", m_Name, kMaxAnimals);
+        return;
+    }
+    if (!HasPathFor(*type))
+    {
+        GetLogger()->Report(1, "BuildingObject::AdoptAnimal - %s has no path for another %s: nothing is adopted",
+                            m_Name, type->keyword);
         return;
     }
     AnimalCreationRequest request;

@@ -169,6 +169,9 @@ public:
     // The player adopts an animal of the slot: its cost is paid, and booked in the day's costs, once the World has
     // made it.
     void AdoptAnimal(uint32_t slot);
+    // Whether another animal of the type has a path to ride here: the path files of the slot it would take are
+    // there (always, for a type that rides no path in the building).
+    bool HasPathFor(const AnimalInfo& type) const;
     // The animal slot shown in row `row` of the adoption list, which leaves out the animals still to be unlocked;
     // -1 when the list has no such row.
     int32_t GetAdoptableSlot(int32_t row) const;

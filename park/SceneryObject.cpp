@@ -9,6 +9,7 @@
 #include "engine/render/Scene.h"
 #include "park/CleaningManager.h"
 #include "park/GuestObject.h"
+#include "park/Money.h"
 #include "park/ParkGui.h"
 #include "park/ParkManagers.h"
 #include "platform/Random.h"
@@ -171,7 +172,19 @@ bool Scenery::SetUpFromRequest(uint8_t kind, const void* request)
     const auto& r = *static_cast<const SceneryCreationRequest*>(request);
     if (r.dwOwner != kWorldID)
         m_dwOwner = r.dwOwner;
+    SetPaid(r.fPaid);
     return true;
+}
+
+void Scenery::SetPaid(float paid)
+{
+    const float price = std::clamp(static_cast<float>(m_pInfo->iCost2Build), 0.0f, kMostPaid);
+    m_fPaid = paid > 0.0f ? std::min(paid, price) : 0.0f; // NaN too is 0
+}
+
+float Scenery::GetRefund() const
+{
+    return RoundToCents(kRefundShare * m_fPaid);
 }
 
 // ---------------------------------------------------------------- placement
@@ -312,7 +325,7 @@ void Scenery::Demolished()
     if (m_bWaitingForDeath)
         return;
     if (g_pWorld && g_pWorld->GetPlayer())
-        g_pWorld->GetPlayer()->Cash += static_cast<float>(m_pInfo->iCost2Build) * kRefundShare;
+        g_pWorld->GetPlayer()->Cash += GetRefund();
     m_bWaitingForDeath = true;
     const bool flags = SetsGroundFlags();
     ForEachFootprintCell(
@@ -616,6 +629,8 @@ void Scenery::GetVariable(const char* keyword, platform::WString& text)
 void Scenery::Dump(SerialStream& stream)
 {
     stream.BeginSave();
+    // Ahead of the rest, so that an item saved before the price was kept still loads (ReadFloatIfNext).
+    stream.WriteFloat("m_fPaid", m_fPaid);
     stream.WriteArray("m_AttachedGuest", m_AttachedGuest, kMaxSeats);
     stream.WriteUInt("m_NumItems", static_cast<uint32_t>(m_NumItems));
     stream.WriteUInt("m_NumAttachedGuests", static_cast<uint32_t>(m_NumAttachedGuests));
@@ -632,6 +647,8 @@ bool Scenery::Load(SerialStream& stream)
     uint32_t seated[kMaxSeats] = {kNoObjectID, kNoObjectID};
     int32_t items = 0, taken = 0, seats = 0, freeSeat = 0, owner = 0;
     bool canSelect = false;
+    float paid = 0.0f;
+    const bool paidKept = stream.ReadFloatIfNext(&paid);
     stream.ReadArray(seated, kMaxSeats);
     stream.ReadInt(&items);
     stream.ReadInt(&taken);
@@ -654,6 +671,9 @@ bool Scenery::Load(SerialStream& stream)
     m_FreeSeat = freeSeat;
     m_bCanSelect = canSelect;
     m_dwOwner = static_cast<uint32_t>(owner);
+    // An item saved before its price was kept is taken to have been bought at its type's price, unless a building
+    // owns it (a building places its pieces for nothing).
+    SetPaid(paidKept ? paid : m_dwOwner == kNoObjectID ? static_cast<float>(m_pInfo->iCost2Build) : 0.0f);
     // The litter is held as any count given to the item: a bin saved fuller than its type now holds is full, and
     // asks for a cleaner, rather than overfull, which no guest would use and no cleaner would ever be called to.
     SetNumItems(items);

@@ -21,8 +21,10 @@ public:
     static constexpr const char* kFullPart = "FULL";
     // A bin counts as full above this share of its capacity.
     static constexpr float kFullShare = 0.7f;
-    // The share of its price the player gets back when an item is demolished.
+    // The share of what the player paid for an item that comes back when it is demolished.
     static constexpr float kRefundShare = 0.2f;
+    // The most an item is taken to have been paid for, however it was priced.
+    static constexpr float kMostPaid = 1000000.0f;
 
     Scenery();
     ~Scenery() override;
@@ -75,6 +77,12 @@ public:
     bool IsBin() const { return m_bIsBin; }
     bool IsBench() const;
     uint32_t GetOwner() const { return m_dwOwner; }
+    // What the player paid for the item (0 for one placed for nothing), and what its demolition gives back: a fifth
+    // of that, in whole cents.
+    float GetPaid() const { return m_fPaid; }
+    float GetRefund() const;
+    // Sets what was paid, held within 0 and the type's price (and kMostPaid); a value that is not a number is 0.
+    void SetPaid(float paid);
     void SetOwner(uint32_t owner) { m_dwOwner = owner; }
     void SetCanSelect(bool can) { m_bCanSelect = can; }
 
@@ -117,6 +125,7 @@ private:
     bool m_bCanSelect = false;
     bool m_bIsBin = false;
     uint32_t m_dwOwner = kNoObjectID;
+    float m_fPaid = 0.0f;
     const SceneryInfo* m_pInfo;
     bool m_bRegistered = false;
     // The footprint has been turned to the item's direction (at its start; a saved item's is saved turned).

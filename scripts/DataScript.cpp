@@ -4,6 +4,7 @@
 #include "engine/core/Logger.h"
 #include "platform/Strings.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <limits>
 
@@ -45,6 +46,42 @@ uint32_t QuotedText::NextToken(uint32_t from) const
             return i + 1;
     }
     return kNone;
+}
+
+LineMap::LineMap(const char* text, uint32_t size) : m_Starts{0}
+{
+    for (uint32_t i = 0; text && i < size; ++i)
+    {
+        if (text[i] == '\n')
+            m_Starts.push_back(i + 1);
+    }
+}
+
+uint32_t LineMap::LineAt(uint32_t position) const
+{
+    return static_cast<uint32_t>(std::upper_bound(m_Starts.begin(), m_Starts.end(), position) - m_Starts.begin());
+}
+
+std::vector<uint32_t> LeaveOutUnpairedLines(char* buffer, uint32_t size)
+{
+    std::vector<uint32_t> leftOut;
+    if (!buffer || std::count(buffer, buffer + size, '"') % 2 == 0)
+        return leftOut;
+    uint32_t line = 1;
+    for (uint32_t start = 0; start < size;)
+    {
+        uint32_t end = start;
+        while (end < size && buffer[end] != '\n')
+            ++end;
+        if (std::count(buffer + start, buffer + end, '"') % 2 != 0)
+        {
+            std::fill(buffer + start, buffer + end, ' ');
+            leftOut.push_back(line);
+        }
+        start = end + 1;
+        ++line;
+    }
+    return leftOut;
 }
 
 Prefix SplitPrefix(const char* token)

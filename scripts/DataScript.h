@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace datascript
 {
@@ -33,6 +34,22 @@ private:
     uint32_t m_uEnd;
     bool m_bBalanced;
 };
+
+// Where each line of a text begins (line 1 at 0), and the line of a position in it.
+class LineMap
+{
+public:
+    LineMap(const char* text, uint32_t size);
+    uint32_t LineAt(uint32_t position) const;
+
+private:
+    std::vector<uint32_t> m_Starts;
+};
+
+// A text whose double quotes do not pair has every line that holds an odd number of them blanked (its bytes made
+// spaces), so that a missing quote costs its own line instead of turning the rest of the file inside out. Returns the
+// lines left out (1 for the first), none when the quotes pair.
+std::vector<uint32_t> LeaveOutUnpairedLines(char* buffer, uint32_t size);
 
 // A token's prefix: its characters up to its first underscore, except that an underscore met while the prefix
 // is exactly "JETTY" or "SECURITY" belongs to the prefix. `underscore` tells whether an underscore ended it.

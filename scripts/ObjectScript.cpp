@@ -148,6 +148,8 @@ protected:
         {
             if (word.empty() || !(std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-'))
                 Report("Data in script has not been defined and is not a number : %s", word.c_str());
+            else
+                CheckNumberWord(word);
             operand.id = SCRIPT_OPERAND_NUMBER;
             operand.real = datascript::ToReal(word.c_str());
         }
@@ -263,10 +265,10 @@ void ObjectScript::Load(const char* fileName)
     if (!text || size < 1)
         GetLogger()->Report(1, "ObjectScript::Load - cannot read the script %s - it stays empty",
                             fileName ? fileName : "");
-    Compile(text.get(), text ? size : 0);
+    Compile(text.get(), text ? size : 0, fileName);
 }
 
-void ObjectScript::Compile(const char* text, uint32_t size)
+void ObjectScript::Compile(const char* text, uint32_t size, const char* fileName)
 {
     m_States.clear();
     m_Texts = ScriptTexts();
@@ -274,7 +276,7 @@ void ObjectScript::Compile(const char* text, uint32_t size)
     if (!text || size < 1)
         return;
     ObjectScriptParser parser(text, size, *this);
-    parser.ParseScript();
+    parser.ParseScript(fileName);
 }
 
 void ObjectScript::AddState(State&& state)

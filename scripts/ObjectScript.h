@@ -31,8 +31,9 @@ public:
     // Compiles a script file, read through the file services under its name with the last four characters
     // replaced by ".ble". A missing or empty file leaves the script empty, with a line in the log.
     void Load(const char* fileName);
-    // Compiles text[0, size) in place of what the script held.
-    void Compile(const char* text, uint32_t size);
+    // Compiles text[0, size) in place of what the script held. With a file name, every fault is reported with it
+    // and the line it stands on, and the faults end in one box (Load gives its file's name).
+    void Compile(const char* text, uint32_t size, const char* fileName = nullptr);
 
     // The first State of the object's state runs its list for the object.
     void PerformOnEntry(ScriptObject& object, uint32_t state) const;

@@ -5,8 +5,11 @@
 #include "scripts/DataScript.h"
 #include "scripts/ObjectStates.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -37,16 +40,39 @@ ScriptParser::ScriptParser(const char* text, uint32_t size, const Wording& wordi
 
 void ScriptParser::Report(const char* format, ...)
 {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    GetLogger()->ReportV(0, format, format, args);
     va_end(args);
-    GetLogger()->Report(0, "%s", text);
 }
 
-void ScriptParser::ParseScript()
+void ScriptParser::CheckNumberWord(const std::string& word)
 {
+    const char* first = word.c_str();
+    const char* last = first + word.size();
+    const bool negative = first != last && *first == '-';
+    if (first + negative == last || !std::isdigit(static_cast<unsigned char>(first[negative])))
+        return;
+    double value = 0.0;
+    const char* end = std::from_chars(first, last, value).ptr;
+    // A hexadecimal number reads as the runtime reads it, "0x" and all.
+    if (end != last && last - first > 2 + negative && first[negative] == '0' &&
+        (first[negative + 1] == 'x' || first[negative + 1] == 'X'))
+        end = std::from_chars(first + negative + 2, last, value, std::chars_format::hex).ptr;
+    if (end != last)
+        Report("%s - a number followed by what no number holds, read as the number it begins with - %s",
+               m_Wording.language, word.c_str());
+}
+
+void ScriptParser::ParseScript(const char* fileName)
+{
+    std::optional<ReportPlace> place;
+    std::optional<ReportBatch> batch;
+    if (fileName)
+    {
+        place.emplace(fileName, [this] { return ReportPlace::LineOf(m_Reader.GetText(), m_Reader.GetTokenStart()); });
+        batch.emplace();
+    }
     std::string token;
     while (!m_Reader.AtEnd())
     {
@@ -339,6 +365,7 @@ bool ScriptParser::ReadNumber(float& number, const char* command)
     std::string word;
     if (!ReadWord(word, command))
         return false;
+    CheckNumberWord(word);
     number = datascript::ToReal(word.c_str());
     return true;
 }

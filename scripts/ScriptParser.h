@@ -40,8 +40,9 @@ public:
     ScriptParser(const ScriptParser&) = delete;
     ScriptParser& operator=(const ScriptParser&) = delete;
 
-    // Compiles the whole text: State blocks until the text ends; any other top-level word is reported.
-    void ParseScript();
+    // Compiles the whole text: State blocks until the text ends; any other top-level word is reported. With a file
+    // name every report names it and the line of the word it is about, and the reports end in one box.
+    void ParseScript(const char* fileName = nullptr);
 
 protected:
     // A State block begins: the language resolves its name into the State.
@@ -72,6 +73,9 @@ protected:
     bool ReadOperand(ScriptOperand& operand, const char* command);
     // A number (an unreadable one is 0).
     bool ReadNumber(float& number, const char* command);
+    // A word that begins as a number (a digit, or '-' and a digit) but goes on with what no number holds ("40k",
+    // "1,000") is reported by name; its value is the number it begins with.
+    void CheckNumberWord(const std::string& word);
     // Reads option words up to the command's ";" (an End met first is reported and left for its block); each is
     // handed to `option`, and one it does not know is reported with `invalidFormat` (one %s) unless that is null.
     void ParseOptions(const char* command, const char* invalidFormat,

@@ -58,6 +58,7 @@ uint32_t ScriptReader::ReadToken(std::string& token)
     const uint32_t start = m_uPos;
     SkipBlanks();
     token.clear();
+    m_uTokenStart = m_uPos;
     if (m_uPos >= m_uSize)
         return m_uPos - start;
     if (m_pText[m_uPos] == ';')
@@ -83,6 +84,7 @@ uint32_t ScriptReader::ReadCondition(std::string& condition)
     condition.clear();
     while (m_uPos < m_uSize && m_pText[m_uPos] != '(')
         ++m_uPos;
+    m_uTokenStart = m_uPos;
     if (m_uPos >= m_uSize)
     {
         GetLogger()->Report(0, "%s::ReadCondition - condition without '('", m_pLanguage);

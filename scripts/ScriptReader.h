@@ -31,6 +31,9 @@ public:
 
     bool AtEnd() const { return m_uPos >= m_uSize; }
     uint32_t GetPosition() const { return m_uPos; }
+    // Where the last token or condition read began (where the reading stood, when none has been read since).
+    uint32_t GetTokenStart() const { return m_uTokenStart; }
+    const char* GetText() const { return m_pText; }
     // Goes back to a position met before, to read its token again.
     void Rewind(uint32_t position) { m_uPos = position < m_uSize ? position : m_uSize; }
     const char* GetLanguage() const { return m_pLanguage; }
@@ -39,5 +42,6 @@ private:
     const char* m_pText;
     uint32_t m_uSize;
     uint32_t m_uPos = 0;
+    uint32_t m_uTokenStart = 0;
     const char* m_pLanguage;
 };

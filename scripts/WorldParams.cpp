@@ -10,7 +10,9 @@
 #include "scripts/DataScript.h"
 #include "scripts/WorldParamsDetail.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 WorldParams* g_pWorldParams = nullptr;
 
@@ -84,6 +86,8 @@ WorldParams::WorldParams() : m_pNames(new NameLists())
 
 WorldParams::WorldParams(const char* buildingsFile, const char* guestListFile) : WorldParams()
 {
+    // The faults of all the tables end in one box, each kind once with its count, its file and its first line.
+    ReportBatch batch;
     LoadGameplayFile(buildingsFile);
     LoadGameplayFile(kSceneryFile);
     LoadGameplayFile(kGuestExtraFile);
@@ -110,18 +114,39 @@ void WorldParams::LoadGameplayFile(const char* fileName)
     uint32_t size = 0;
     std::unique_ptr<char[]> buffer(GetFileSystem()->ReadBleFileSized(BleFileName(fileName).c_str(), &size));
     if (buffer)
-        Process(buffer.get(), size);
+        Process(buffer.get(), size, fileName);
 }
 
-void WorldParams::Process(char* buffer, uint32_t size)
+void WorldParams::Process(char* buffer, uint32_t size, const char* fileName)
 {
     if (!buffer)
         return;
+    const datascript::LineMap lines(buffer, size);
+    uint32_t line = 0;
+    std::optional<ReportPlace> place;
+    if (fileName)
+        place.emplace(fileName, [&line] { return line; });
+    // A missing quote costs the line it is missing from: read on, it would pair every later quote with the wrong
+    // one, and the rest of the file would be read inside out, a fault a line.
+    for (uint32_t leftOut : datascript::LeaveOutUnpairedLines(buffer, size))
+    {
+        line = leftOut;
+        GetLogger()->Report(0, "WorldParams::Process - odd number of quotes in gameplay file - the line with the "
+                               "unmatched quote is left out");
+    }
+    line = 0;
+    const bool anyQuote = std::find(buffer, buffer + size, '"') != buffer + size;
     const QuotedText text(buffer, size);
     if (!text.Balanced())
         GetLogger()->Report(0, "WorldParams::Process - odd number of quotes in gameplay file");
+    if (fileName && size > 0 && !anyQuote)
+        GetLogger()->Report(0, "WorldParams::Process - no quoted text in the gameplay file: nothing in it is read "
+                               "(is it scrambled as the game reads it?)");
     for (uint32_t at = text.NextToken(0); at != QuotedText::kNone; at = text.NextToken(at))
+    {
+        line = lines.LineAt(at);
         at = ProcessToken(text, at);
+    }
 }
 
 // Handles the token whose text starts at `start`; returns where the walk goes on looking for the next quote.

@@ -64,8 +64,10 @@ public:
     // Load steps.
     // Reads the file's ".ble" form and processes it; a missing or empty file is skipped without a message.
     void LoadGameplayFile(const char* fileName);
-    // The data-script grammar over buffer[0, size), which it overwrites; never reads or writes past it.
-    void Process(char* buffer, uint32_t size);
+    // The data-script grammar over buffer[0, size), which it overwrites; never reads or writes past it. With the
+    // name of the file the text came from, every report names it and the line it is about, and a file with text
+    // but no quotes at all is reported. A line whose unmatched quote leaves the file's quotes unpaired is left out.
+    void Process(char* buffer, uint32_t size, const char* fileName = nullptr);
     // Links every building type to the map grid named "MAP" and its keyword (map grid 0 when there is none).
     void LinkMapGrids();
     void AddBuiltInStaff();

@@ -98,6 +98,7 @@ struct ListFile
 {
     std::unique_ptr<char[]> buffer;
     std::vector<const char*> tokens;
+    std::vector<uint32_t> lines; // the line of each token
 };
 
 ListFile ReadListFile(const char* fileName)
@@ -109,9 +110,22 @@ ListFile ReadListFile(const char* fileName)
     file.buffer.reset(GetFileSystem()->ReadBleFileSized(BleFileName(fileName).c_str(), &size));
     if (!file.buffer)
         return file;
+    const datascript::LineMap lines(file.buffer.get(), size);
+    std::vector<uint32_t> leftOut = datascript::LeaveOutUnpairedLines(file.buffer.get(), size);
     const QuotedText text(file.buffer.get(), size);
     for (uint32_t at = text.NextToken(0); at != QuotedText::kNone; at = text.NextToken(at))
+    {
         file.tokens.push_back(text.Text(at));
+        file.lines.push_back(lines.LineAt(at));
+    }
+    uint32_t line = 0;
+    const ReportPlace place(fileName, [&line] { return line; });
+    for (uint32_t left : leftOut)
+    {
+        line = left;
+        GetLogger()->Report(0, "WorldParams::ReadListFile - odd number of quotes in a list file - the line with the "
+                               "unmatched quote is left out");
+    }
     return file;
 }
 
@@ -151,8 +165,11 @@ void WorldParams::LoadAnimList(const char* fileName)
     std::map<std::string, int32_t, std::less<>> ownerFiles;
     std::set<std::string, std::less<>> reportedOwners;
     // Groups of four tokens: owner, animation name, file stem, file count; an incomplete last group is dropped.
+    size_t at = 0;
+    const ReportPlace place(fileName ? fileName : "", [&] { return at < file.lines.size() ? file.lines[at] : 0; });
     for (size_t i = 0; i + 4 <= file.tokens.size(); i += 4)
     {
+        at = i;
         AnimListEntry entry = {};
         SetText(entry.szOwner, {kWhere, "owner", file.tokens[i]});
         SetText(entry.szAnimName, {kWhere, "animation name", file.tokens[i + 1]});
@@ -182,10 +199,14 @@ void WorldParams::LoadShowList(const char* fileName)
 {
     const ListFile file = ReadListFile(fileName);
     // Pairs of tokens: show name, show-move keyword.
+    size_t at = 0;
+    const ReportPlace place(fileName ? fileName : "", [&] { return at < file.lines.size() ? file.lines[at] : 0; });
     for (size_t i = 0; i + 2 <= file.tokens.size(); i += 2)
     {
+        at = i;
         ShowListEntry entry = {};
         SetText(entry.szShowName, {"WorldParams::LoadShowList", "show name", file.tokens[i]});
+        at = i + 1; // the move's own line
         entry.iShowMoveID = GetShowMoveID(file.tokens[i + 1]);
         m_showList.push_back(entry);
     }

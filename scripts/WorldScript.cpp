@@ -274,6 +274,8 @@ protected:
         }
         if (word.empty() || !(std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-'))
             Report("Data in world script has not been defined and is not a number : %s", word.c_str());
+        else
+            CheckNumberWord(word);
         operand.id = SCRIPT_OPERAND_NUMBER;
         operand.real = datascript::ToReal(word.c_str());
         return operand;
@@ -315,6 +317,7 @@ private:
         std::string word;
         if (!ReadWord(word, command))
             return false;
+        CheckNumberWord(word);
         value = datascript::ToInteger(word.c_str());
         return true;
     }
@@ -331,6 +334,7 @@ private:
             data.y = -1;
             return true;
         }
+        CheckNumberWord(word);
         data.x = datascript::ToInteger(word.c_str());
         return ReadInteger(data.y, "CreateCommand");
     }
@@ -363,6 +367,7 @@ private:
                 m_Reader.Rewind(position);
                 return;
             }
+            CheckNumberWord(word);
             data.price = datascript::ToReal(word.c_str());
         }
     }
@@ -566,11 +571,11 @@ bool WorldScript::Load(const char* fileName)
         Compile(nullptr, 0);
         return false;
     }
-    Compile(text.get(), size);
+    Compile(text.get(), size, fileName);
     return true;
 }
 
-void WorldScript::Compile(const char* text, uint32_t size)
+void WorldScript::Compile(const char* text, uint32_t size, const char* fileName)
 {
     m_States.clear();
     m_StateNames.clear();
@@ -579,7 +584,7 @@ void WorldScript::Compile(const char* text, uint32_t size)
     if (!text || size < 1)
         return;
     WorldScriptParser parser(text, size, *this);
-    parser.ParseScript();
+    parser.ParseScript(fileName);
 }
 
 uint32_t WorldScript::FindState(const char* name) const

@@ -34,8 +34,9 @@ public:
     // Compiles a world script file (read under its name with the last four characters replaced by ".ble");
     // false, with a report, when it cannot be read.
     bool Load(const char* fileName);
-    // Compiles text[0, size) in place of what the script held.
-    void Compile(const char* text, uint32_t size);
+    // Compiles text[0, size) in place of what the script held. With a file name, every fault is reported with it
+    // and the line it stands on, and the faults end in one box (Load gives its file's name).
+    void Compile(const char* text, uint32_t size, const char* fileName = nullptr);
 
     // Index of the State of that name (exact), or kNoState.
     uint32_t FindState(const char* name) const;

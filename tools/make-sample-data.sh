@@ -24,23 +24,31 @@
 # Files the game reads plain live directly under sample-data/ and are not touched. Edit the sources, run this,
 # commit both; the sample-data tests check that the made files match their sources.
 #
+# Before anything is written, datacheck reads every script source as the game will (the gameplay tables, the object,
+# world and GUI scripts): a fault the game would report (a quote left out, a keyword no table has, a number with
+# letters after it) is printed with its file and line, and nothing is made.
+#
 # Usage: tools/make-sample-data.sh [build-dir]   (default build/tools; the tools are built there if needed)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/tools}"
+src="$root/sample-data/src"
 
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" -j "${TW_JOBS:-$(nproc)}" --target blefile tmtool texttool fonttool >/dev/null
+cmake --build "$build" -j "${TW_JOBS:-$(nproc)}" --target blefile tmtool texttool fonttool datacheck >/dev/null
+"$build/tools/datacheck/datacheck" "$src/data" >/dev/null || {
+    echo "make-sample-data: the sources have faults (above); nothing was written" >&2
+    exit 1
+}
 blefile="$build/tools/blefile"
 tmtool="$build/tools/tmtool/tmtool"
 texttool="$build/tools/texttool/texttool"
 fonttool="$build/tools/fonttool/fonttool"
 
-src="$root/sample-data/src"
 count=0
 while IFS= read -r -d '' plain; do
     relative="${plain#"$src"/}"

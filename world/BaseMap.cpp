@@ -107,18 +107,43 @@ void BaseMap::Create(const char* sourceTexture, const char* secondTexture, int32
     m_uFormat = g_GraphicsManager.GetSettings().m_uOption2 >= 2 ? kTextureFormatA8R8G8B8 : kTextureFormatA4R4G4B4;
     const size_t texelBytes = m_uFormat == kTextureFormatA8R8G8B8 ? 4 : 2;
 
-    // The source: a missing one is no error here, the park is drawn without its ground.
-    if (sourceTexture && !platform::ResolveExisting(sourceTexture).empty())
+    // The source: a ground image named but unreadable is reported (the park has no ground); one whose sides are not
+    // powers of two (which the repeat across the map needs) gives its largest part whose sides are.
+    if (sourceTexture)
     {
         uint32_t w = 0;
         uint32_t h = 0;
-        const std::unique_ptr<uint8_t[]> pixels = LoadTGAFile(sourceTexture, &w, &h);
-        if (pixels && IsPowerOfTwo(w) && IsPowerOfTwo(h))
+        std::unique_ptr<uint8_t[]> pixels;
+        if (!platform::ResolveExisting(sourceTexture).empty())
+            pixels = LoadTGAFile(sourceTexture, &w, &h);
+        if (!pixels || w == 0 || h == 0)
         {
-            m_uSourceWidth = w;
-            m_uSourceHeight = h;
-            m_Source.resize(static_cast<size_t>(w) * h);
-            std::memcpy(m_Source.data(), pixels.get(), m_Source.size() * sizeof(uint32_t));
+            // Shown in a box where the ground is drawn; a park run without textures only logs it.
+            GetLogger()->Report(g_TextureManager.IsInitialised() ? 0 : 1,
+                                "BaseMap::Create - the ground image %s cannot be read: the park has no ground",
+                                sourceTexture);
+        }
+        else
+        {
+            const auto floorPower = [](uint32_t n)
+            {
+                uint32_t p = 1;
+                while (p <= n / 2)
+                    p *= 2;
+                return p;
+            };
+            const uint32_t usedW = floorPower(w), usedH = floorPower(h);
+            if (usedW != w || usedH != h)
+                GetLogger()->Report(0,
+                                    "BaseMap::Create - the ground image %s is %u x %u, and its sides must be powers of "
+                                    "two: its top-left %u x %u is used",
+                                    sourceTexture, w, h, usedW, usedH);
+            m_uSourceWidth = usedW;
+            m_uSourceHeight = usedH;
+            m_Source.resize(static_cast<size_t>(usedW) * usedH);
+            for (uint32_t y = 0; y < usedH; ++y)
+                std::memcpy(m_Source.data() + static_cast<size_t>(y) * usedW,
+                            pixels.get() + static_cast<size_t>(y) * w * sizeof(uint32_t), usedW * sizeof(uint32_t));
         }
     }
 

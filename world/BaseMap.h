@@ -42,9 +42,11 @@ public:
 
     // Records the source image (a TGA whose sides are powers of two) and the second texture, the extent in texels,
     // the tile size, the quads' height and the tile border; makes or finds the tile textures ("basemaptex_<n>",
-    // row by row), all blank and due for upload, and uploads them. A source that is not there or not of that form
-    // leaves the map without one (its texels read opaque black); an extent, tile size or border that cannot make
-    // tiles is reported and leaves no tiles.
+    // row by row), all blank and due for upload, and uploads them. No source, or one that cannot be read, leaves the
+    // map without one (its texels read opaque black); one named that cannot be read is reported (in a box while
+    // textures are made, else to the log). One whose sides are not powers of two is reported and its top-left part,
+    // the largest whose sides are, is taken. An extent, tile size or border that cannot make tiles is reported and
+    // leaves no tiles.
     void Create(const char* sourceTexture, const char* secondTexture, int32_t width, int32_t height, int32_t tileSize,
                 float groundHeight, int32_t border);
     // Paints every texel of every tile, borders included, from the source.

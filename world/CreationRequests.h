@@ -20,6 +20,9 @@ struct SceneryCreationRequest
     uint8_t bDirection = 0;
     // kWorldID: no owner.
     uint32_t dwOwner = kWorldID;
+    // What the player paid for the item, in dollars; 0 for one placed for nothing (by a scenario, a building or the
+    // path tiles). A fifth of it comes back when the item is demolished.
+    float fPaid = 0.0f;
 };
 
 // Kind 2: a building whose footprint's corner is a grid cell, turned by quarter turns (0 to 3).

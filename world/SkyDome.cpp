@@ -172,6 +172,23 @@ bool SkyDome::LoadColourImage(const char* file)
                             file, sunrise, sunset);
         return false;
     }
+    // The fog ends at eight times its range: one that ends before it starts would be drawn inside out.
+    int32_t raised = 0, firstRaised = -1;
+    for (int32_t e = 0; e < kDayEntries; ++e)
+    {
+        const uint32_t least = std::max<uint32_t>(kLeastFogRange, numbers[0][e] / 8u + 1u);
+        if (numbers[1][e] < least)
+        {
+            numbers[1][e] = static_cast<uint8_t>(least);
+            if (raised++ == 0)
+                firstRaised = e;
+        }
+    }
+    if (raised > 0)
+        GetLogger()->Report(0,
+                            "SkyDome::Init - %s: the fog range ends the fog before it starts at %d of its %d times "
+                            "(the first is time %d): it is raised there to end just beyond the start",
+                            file, raised, kDayEntries, firstRaised + 1);
     std::copy(&colours[0][0], &colours[0][0] + kColourTables * kDayEntries, &m_Colours[0][0]);
     std::copy(&numbers[0][0], &numbers[0][0] + 2 * kDayEntries, &m_Numbers[0][0]);
     std::copy(singles, singles + kDayEntries, m_Bytes);

@@ -35,6 +35,8 @@ public:
     static constexpr float kDaylightFogStart = 150.0f;
     static constexpr float kDaylightFogRange = 150.0f;
     static constexpr float kDaylightSunAngle = 90.0f;
+    // The fog ends at eight times its range: the least range an image's time may give.
+    static constexpr uint32_t kLeastFogRange = 1;
 
     // A dome vertex: its position round the eye, its sky colour, the grey of that colour's brightest channel and
     // texture coordinates round and up the dome.
@@ -52,6 +54,8 @@ public:
     // Reads the day's tables from a colour image. An image that is not an uncompressed 32-bit TGA of at least
     // 384 x 177 pixels with all of them there, or whose marker row has no sunrise before its sunset, is reported in
     // a message box and leaves a fixed daylight (a missing one too, reported to the debugger output); false then.
+    // A time whose fog range would end the fog at or before its start (or is 0) has its range raised to the least
+    // that keeps the end beyond the start (reported once for the image, with how many times).
     bool LoadColourImage(const char* file);
     // Loads the ground and cloud surround models by name (either may be null); false when neither loaded, else the
     // surround is enabled.

@@ -499,6 +499,32 @@ template <typename T> bool BinarySerialStream::ReadWordArray(T* values, int32_t 
     return !m_bFailed;
 }
 
+bool BinarySerialStream::ReadFloatIfNext(float* value)
+{
+    if (m_bFailed || !m_pFile || m_bWriting)
+        return false;
+    const int tag = std::fgetc(m_pFile);
+    if (tag == EOF)
+    {
+        std::clearerr(m_pFile);
+        return false;
+    }
+    if (tag != kTagFloat)
+    {
+        std::ungetc(tag, m_pFile);
+        return false;
+    }
+    uint8_t b[4] = {};
+    if (!Get(b, 4))
+    {
+        *value = 0.0f;
+        return false;
+    }
+    const uint32_t bits = LoadU32(b);
+    std::memcpy(value, &bits, sizeof bits);
+    return true;
+}
+
 bool BinarySerialStream::ReadHeader(char* buffer, uint32_t capacity)
 {
     return ReadText(buffer, capacity);

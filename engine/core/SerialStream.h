@@ -60,6 +60,14 @@ public:
     virtual bool ReadString(char* buffer, uint32_t capacity) = 0;
     virtual bool ReadFloat(float* value) = 0;
     virtual bool ReadBool(bool* value) = 0;
+    // Reads a float item only when the next item is one (written by WriteFloat); otherwise reads nothing, leaves the
+    // stream as it was and returns false. A member added to a record is written as such a float before the record's
+    // first item, so that a record saved before it was added still loads. This stream never holds one.
+    virtual bool ReadFloatIfNext(float* value)
+    {
+        (void)value;
+        return false;
+    }
 
     // The class record's opening pair: the banner "Class name : <className>" and the signed "sizeof" item.
     void WriteClassHeader(const char* className, int32_t size);
@@ -165,6 +173,7 @@ public:
     bool ReadString(char* buffer, uint32_t capacity) override;
     bool ReadFloat(float* value) override;
     bool ReadBool(bool* value) override;
+    bool ReadFloatIfNext(float* value) override;
 
     // Flushes and closes the file; false when any write (or the final flush) failed. A saver checks this before
     // it lets the new file stand in for an older save. Called by the destructor when the caller has not.

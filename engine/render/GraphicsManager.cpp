@@ -381,6 +381,9 @@ void GraphicsManager::SendFog(float start, float range, uint32_t colour)
 
 void GraphicsManager::SetFog(float start, float range, uint32_t colour)
 {
+    // A fog that is not a number keeps the stored one.
+    if (!std::isfinite(start) || !std::isfinite(range))
+        start = -1.0f;
     if (start >= 0.0f)
     {
         uint32_t c = 0;
@@ -391,7 +394,8 @@ void GraphicsManager::SetFog(float start, float range, uint32_t colour)
         }
         m_fFogStart = start;
         m_uFogColour = c;
-        m_fFogRange = range * 8.0f;
+        // The fog's end stays beyond its start: one before it would draw the fog inside out.
+        m_fFogRange = std::max(range * 8.0f, start + 1.0f);
     }
     if (m_bFogRangeScaling)
         SendFog(m_fViewRangeA * m_fFogStart, m_fViewRangeB * m_fFogRange, m_uFogColour);

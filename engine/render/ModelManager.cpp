@@ -28,7 +28,7 @@ void ShowModelError(const char* caption, const char* format, const char* name)
 {
     char text[1024];
     std::snprintf(text, sizeof(text), format, name);
-    platform::ShowMessageBox(caption, text);
+    GetLogger()->ShowBox(caption, format, text);
 }
 
 std::string Upper(const char* text)
@@ -161,7 +161,8 @@ uint32_t ModelManager::Load(const char* name)
     m_uBytesLoaded += static_cast<uint32_t>(bytes.size());
     if (bytes.size() < kTmHeaderSize)
     {
-        platform::ShowMessageBox(kPlaceholderCaption, "Failed to read model header");
+        GetLogger()->ShowBox(kPlaceholderCaption, "Failed to read model header",
+                             ("Failed to read model header\nModel: " + std::string(name)).c_str());
         return Placeholder();
     }
     if (IsTmFile(bytes.data(), bytes.size()))
@@ -203,7 +204,7 @@ uint32_t ModelManager::LoadTm(const char* name, const std::vector<uint8_t>& byte
         return Placeholder();
     }
     for (const std::string& message : result.m_messages)
-        platform::ShowMessageBox(kErrorCaption, message.c_str());
+        GetLogger()->ShowBox(kErrorCaption, kErrorCaption, message.c_str());
     const uint32_t handle = TakeHandle();
     if (handle == 0)
     {

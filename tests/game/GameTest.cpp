@@ -340,6 +340,13 @@ TEST_F(GameTest, NamedValuesReadAsTheyStand)
     options.m_fDrawDist = 0.25f;
     options.m_fObjectDetail = 0.75f;
     gui.SetSelection(10, -1);
+    // A front-end page made current, its elements come to rest.
+    const auto settle = [&](const char* page)
+    {
+        gui.ActivateScreen(page);
+        for (int i = 0; i < 200 && gui.IsCurrentScreenLocked(); ++i)
+            gui.Update(0.05f);
+    };
     struct Case
     {
         const char* keyword;
@@ -353,7 +360,7 @@ TEST_F(GameTest, NamedValuesReadAsTheyStand)
         {"STAFF_DISMISS_STATE", {}, "0"},
         {"STAFF_DISMISS_STATE", [&] { gui.SetSelection(10, 0); }, "1"},
         {"LOADGAME_STATE", {}, "1"},
-        {"LOADGAME_STATE", [&] { gui.ActivateScreen("loadSCREEN"); }, "0"},
+        {"LOADGAME_STATE", [&] { settle("LoadScreen"); }, "0"},
         {"LOADSAVE_LOAD_STATE", {}, "0"},
         {"LOADSAVE_LOADDELETE_STATE", {}, "0"},
         {"LOADSAVE_SAVE_STATE", {}, "0"},
@@ -364,7 +371,7 @@ TEST_F(GameTest, NamedValuesReadAsTheyStand)
         {"GZSOUND_STATE", [&] { gui.SetSelection(13, 0); }, "1"},  // the orca's call, in the sample bank
         {"GZSOUND_STATE", [&] { gui.SetSelection(13, 12); }, "0"}, // the reef shark is silent
         {"STARTGAME_STATE", {}, "1"},
-        {"STARTGAME_STATE", [&] { gui.ActivateScreen("STARTSCREEN"), g.SelectScenario(1); }, "0"},
+        {"STARTGAME_STATE", [&] { settle("StartScreen"), g.SelectScenario(1); }, "0"},
         {"STARTGAME_STATE", [&] { g.SelectScenario(4); }, "1"},
         {"STARTGAME_STATE", [&] { g.SelectScenario(13); }, "1"},
         {"VIDEO_DRAW_DIST", {}, "0.250000"},

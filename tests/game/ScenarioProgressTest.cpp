@@ -1,5 +1,5 @@
-// Tests of the scenario progress: the 48-byte file both ways, damaged files read as a first start, the rules that
-// complete and open scenarios (bounds included), the unlock of every scenario, and the rows of the scenario list.
+// Tests of the scenario progress: the 48-byte file both ways, damaged files keeping what they hold whole, the rules
+// that complete and open scenarios (bounds included), the unlock of every scenario, and the rows of the scenario list.
 #include "game/ScenarioProgress.h"
 
 #include "engine/core/TextTable.h"
@@ -56,9 +56,10 @@ TEST_F(ScenarioProgressTest, TheFileIsTwelveLittleEndianFlagsBothWays)
     EXPECT_TRUE(reports.debug.empty());
 }
 
-TEST_F(ScenarioProgressTest, AMissingFileOrOneCutShortAtAnyByteReadsAsAFirstStart)
+TEST_F(ScenarioProgressTest, AFileCutShortAtAnyByteKeepsItsWholeFlagsAndAMissingOneIsAFirstStart)
 {
-    const std::vector<uint8_t> good = FileOf({10, 2, 1, 1, 4, 1, 1, 1, 4, 1, 1, 1});
+    const Flags held = {10, 2, 12, 9, 12, 10, 9, 2, 12, 9, 8, 10};
+    const std::vector<uint8_t> good = FileOf(held);
     for (size_t length = 0; length <= good.size(); ++length)
     {
         SCOPED_TRACE(length);
@@ -70,17 +71,27 @@ TEST_F(ScenarioProgressTest, AMissingFileOrOneCutShortAtAnyByteReadsAsAFirstStar
         ScenarioProgress progress;
         progress.Complete(0, 1); // something to forget
         EXPECT_FALSE(progress.Read(dir.File("sp.bin").c_str()));
-        EXPECT_EQ(FlagsOf(progress), kFirstStart);
-        // A file cut short is told of; no file at all is a first start.
-        EXPECT_EQ(!reports.debug.empty(), !missing) << reports.debug;
+        // The flags wholly in the file are the file's; the one cut in two and those after it start afresh.
+        Flags expected = kFirstStart;
+        for (size_t i = 0; !missing && i < length / 4; ++i)
+            expected[i] = held[i];
+        EXPECT_EQ(FlagsOf(progress), expected);
+        // A file cut short is told of, naming it; no file at all is a first start.
+        EXPECT_EQ(reports.debug.find("sp.bin") != std::string::npos, !missing) << reports.debug;
+        // Written back, the kept wins stay.
+        ASSERT_TRUE(progress.Write(dir.File("sp.bin").c_str()));
+        ScenarioProgress again;
+        EXPECT_TRUE(again.Read(dir.File("sp.bin").c_str()));
+        EXPECT_EQ(FlagsOf(again), expected);
     }
 }
 
-// Only the flags' bytes carry the progress: more after them, or a flag damaged into a value no rule sets, leaves
-// every scenario as the file holds it, the won ones won.
-TEST_F(ScenarioProgressTest, ALongerFileOrADamagedFlagKeepsTheWins)
+// Only the flags' bytes carry the progress: more after them leaves every scenario as the file holds it; a flag
+// damaged into a value no rule sets is locked (the first of a group open, as at a first start), and the others keep
+// their wins.
+TEST_F(ScenarioProgressTest, ALongerFileKeepsTheWinsAndAFlagNoRuleSetsIsLocked)
 {
-    const Flags held = {12, 10, 2, 1, 4, 1, 1, 1, 4, 1, 1, 1};
+    const Flags held = {12, 10, 2, 1, 4, 9, 8, 1, 4, 1, 1, 1};
     struct Case
     {
         const char* name;
@@ -91,11 +102,16 @@ TEST_F(ScenarioProgressTest, ALongerFileOrADamagedFlagKeepsTheWins)
     };
     const Case cases[] = {
         {"a byte more", 0, 0x5A, true, held},
-        {"flag 3", 4 * 3, 3, false, {12, 10, 2, 3, 4, 1, 1, 1, 4, 1, 1, 1}},
-        {"high byte set", 4 * 7 + 3, 1, false, {12, 10, 2, 1, 4, 1, 1, 0x01000001, 4, 1, 1, 1}},
-        {"third byte set", 4 * 6 + 2, 1, false, {12, 10, 2, 1, 4, 1, 0x00010001, 1, 4, 1, 1, 1}},
-        {"second byte set", 4 * 5 + 1, 1, false, {12, 10, 2, 1, 4, 0x00000101, 1, 1, 4, 1, 1, 1}},
-        {"flag 0", 4 * 11, 0, false, {12, 10, 2, 1, 4, 1, 1, 1, 4, 1, 1, 0}},
+        {"flag 3", 4 * 3, 3, false, held},
+        {"flag 2 is 3", 4 * 2, 3, false, {12, 10, 1, 1, 4, 9, 8, 1, 4, 1, 1, 1}},
+        {"high byte set", 4 * 5 + 3, 1, false, {12, 10, 2, 1, 4, 1, 8, 1, 4, 1, 1, 1}},
+        {"third byte set", 4 * 6 + 2, 1, false, {12, 10, 2, 1, 4, 9, 1, 1, 4, 1, 1, 1}},
+        {"second byte set", 4 * 1 + 1, 1, false, {12, 1, 2, 1, 4, 9, 8, 1, 4, 1, 1, 1}},
+        {"first of a group 0", 4 * 4, 0, false, held},
+        {"first of a group 16", 4 * 0, 16, false, {4, 10, 2, 1, 4, 9, 8, 1, 4, 1, 1, 1}},
+        {"flag 0", 4 * 1, 0, false, {12, 1, 2, 1, 4, 9, 8, 1, 4, 1, 1, 1}},
+        {"locked and opened", 4 * 2, 3, false, {12, 10, 1, 1, 4, 9, 8, 1, 4, 1, 1, 1}},
+        {"opened twice over", 4 * 1, 10 + 4, false, {12, 1, 2, 1, 4, 9, 8, 1, 4, 1, 1, 1}},
     };
     for (const Case& c : cases)
     {
@@ -106,14 +122,17 @@ TEST_F(ScenarioProgressTest, ALongerFileOrADamagedFlagKeepsTheWins)
         else
             bytes[c.at] = c.value;
         testsupport::WriteBytes(dir.File("sp.bin"), bytes);
+        reports.debug.clear();
         ScenarioProgress progress;
         EXPECT_TRUE(progress.Read(dir.File("sp.bin").c_str()));
         EXPECT_EQ(FlagsOf(progress), c.read);
-        EXPECT_TRUE(progress.IsCompleted(0) && progress.IsCompleted(1));
+        EXPECT_EQ(reports.debug.empty(), c.appended) << reports.debug;
     }
-    // A damaged flag that is neither locked nor completed shows the scenario open: black, no picture.
-    ScenarioProgress damaged = With({4, 3, 0, 1, 4, 1, 1, 1, 4, 1, 1, 1}, dir);
-    EXPECT_FALSE(damaged.IsLocked(1) || damaged.IsCompleted(1) || damaged.IsLocked(2) || damaged.IsCompleted(2));
+    // A file of 48 zero bytes opens nothing a first start does not.
+    testsupport::WriteBytes(dir.File("sp.bin"), std::vector<uint8_t>(48, 0));
+    ScenarioProgress zeros;
+    EXPECT_TRUE(zeros.Read(dir.File("sp.bin").c_str()));
+    EXPECT_EQ(FlagsOf(zeros), kFirstStart);
 }
 
 TEST_F(ScenarioProgressTest, WinningMarksTheScenarioAndOpensTheNextWithinBounds)

@@ -1073,7 +1073,8 @@ namespace
 {
 
 // The bulldozer on a path cell railed on two sides takes both rails (and, dragged, the path too): the player gets
-// a fifth of each rail's price back, and the day's books show every rail's refund, as much as the cash rose.
+// back a fifth of what the rails were paid (one price bought both), and the day's books show every rail's refund,
+// as much as the cash rose.
 TEST_F(ToolModesInGameTest, BulldozedRailsAreEachBookedAsTheRefundThePlayerGot)
 {
     constexpr float kFenceCost = 20.0f; // FENCE in src/data/script/mrvscenery.pis
@@ -1086,8 +1087,7 @@ TEST_F(ToolModesInGameTest, BulldozedRailsAreEachBookedAsTheRefundThePlayerGot)
         bool dragged;
         float cashBack;
     };
-    const Case cases[] = {{"one click", false, 2 * kFenceCost / 5.0f},
-                          {"dragged", true, 2 * kFenceCost / 5.0f + kPathRefund}};
+    const Case cases[] = {{"one click", false, kFenceCost / 5.0f}, {"dragged", true, kFenceCost / 5.0f + kPathRefund}};
     int32_t row = found->y + 1;
     for (const Case& c : cases)
     {
@@ -1114,7 +1114,7 @@ TEST_F(ToolModesInGameTest, BulldozedRailsAreEachBookedAsTheRefundThePlayerGot)
         EXPECT_FLOAT_EQ(g_pWorld->m_fIncomeToday - income, c.cashBack) << c.what;
         EXPECT_FLOAT_EQ(g_pWorld->m_fDemolishIncomeToday - demolishIncome, c.cashBack) << c.what;
         // The figure that rises from the cell is the rails' refund, both rails in one.
-        const std::string figure = "$" + std::to_string(static_cast<int>(2 * kFenceCost / 5));
+        const std::string figure = "$" + std::to_string(static_cast<int>(kFenceCost / 5));
         const std::u16string railsBack(figure.begin(), figure.end());
         const auto& texts = g_pWorld->GetFloatingTexts()->GetTexts();
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const FloatingText& t) { return t.text == railsBack; }))
@@ -1491,12 +1491,13 @@ std::vector<int32_t> FenceSides(const GridPos& cell)
 // Rails stand along a path's open borders, never across the way it runs: the middle of a row of path along x is
 // railed on its +y and -y sides (sides 0 and 2). A path cell bulldozed at the row's end opens that side, and the
 // rails close it; footpath laid beside the railed cell takes away the rail facing it, and that rail's refund, a
-// fifth of its price, stays with the player on top of what the new path cost.
+// fifth of what it was paid, stays with the player on top of what the new path cost.
 TEST_F(ToolModesInGameTest, ARailTheFootpathToolTakesAwayPaysItsRefund)
 {
     // The sample data's prices (src/data/script/mrvscenery.pis).
     constexpr float kFootpathCost = 10.0f;
-    constexpr float kFenceRefund = 20.0f / 5.0f; // FENCE costs 20; a demolished item returns a fifth
+    // FENCE costs 20, and one click bought two rails; a demolished item returns a fifth of what it was paid.
+    constexpr float kFenceRefund = 20.0f / 2.0f / 5.0f;
     const std::optional<GridPos> found = LookAtOpenBlock(10);
     ASSERT_TRUE(found);
     struct Case

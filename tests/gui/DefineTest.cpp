@@ -112,7 +112,8 @@ TEST_F(DefineTest, DefinesThatDoubleAtEveryLevelAreBoundedPerDialogWithOneReport
         EXPECT_GT(listener.asked, 0) << c.levels;
         // Refused at several levels: one fault, one report.
         EXPECT_EQ(Boxes("more than 4096 widgets in one dialog"), 1) << c.levels;
-        EXPECT_EQ(Boxes("in " + name + ".ble ("), 1) << "the script is named, with the count";
+        EXPECT_EQ(Boxes("in " + name + ".ble, line "), 1) << "the script is named, with the line";
+        EXPECT_EQ(Boxes(" times; the first is shown)"), 1) << "with the count";
         EXPECT_EQ(reports.boxes.size(), 1u) << c.levels;
     }
 }

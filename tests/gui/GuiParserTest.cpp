@@ -139,7 +139,15 @@ TEST_F(GuiParserTest, BadScriptsAreReportedAndReadSafely)
         std::string script;
         std::string report; // the text of the box expected
         int count;          // how often the fault occurs
-        int kinds;          // the distinct faults among them: one box each
+        int kinds;          // the distinct faults among them: each told once, all in one box
+    };
+    const auto mentions = [&](const std::string& part)
+    {
+        int n = 0;
+        for (const auto& box : reports.boxes)
+            for (size_t at = box.text.find(part); at != std::string::npos; at = box.text.find(part, at + 1))
+                ++n;
+        return n;
     };
     const Case cases[] = {
         {"eleven fonts", fonts, "more than 10 Font statements", 1, 1},
@@ -166,9 +174,11 @@ TEST_F(GuiParserTest, BadScriptsAreReportedAndReadSafely)
     };
     for (const Case& c : cases)
     {
+        reports.boxes.clear();
         const GuiScript s = Parse(c.script);
         EXPECT_EQ(Occurrences(s, c.report), static_cast<uint32_t>(c.count)) << c.what;
-        EXPECT_EQ(Boxes(c.report), c.kinds) << c.what;
+        EXPECT_EQ(mentions(c.report), c.kinds) << c.what;
+        EXPECT_EQ(reports.boxes.size(), 1u) << c.what;
         EXPECT_LE(s.fonts.size(), 10u) << c.what;
     }
     // The long word is cut to 32 characters before it is looked up.

@@ -4,6 +4,7 @@
 #include "gui/GuiShell.h"
 #include "platform/Random.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -284,14 +285,122 @@ protected:
     RecordingShell shell;
 };
 
-// A name no screen has leaves no screen current: the one before is not drawn or answered again half put away.
-TEST_F(ScreenScriptTest, ANameNoScreenHasLeavesNoScreenCurrent)
+// A page the script does not hold would leave none current, and the front end would answer nothing: the page shown
+// stays, or with none shown the script's first comes up; the name is reported once, naming the script's page asked
+// for.
+TEST_F(ScreenScriptTest, APageTheScriptDoesNotHoldIsReportedOnceAndLeavesAPageCurrent)
+{
+    struct Case
+    {
+        const char* before; // the page shown first, or null for none
+        const char* asked;
+        const char* current;
+        const char* said; // the report, or null when this name was said before
+    };
+    const Case cases[] = {
+        {"Menu", "ExitScreen", "Menu", "the front end has no page ExitScreen: the page shown stays"},
+        {"Go", "ExitScreen", "Go", nullptr},
+        {nullptr, "MainMenu", "Menu", "the front end has no page MainMenu: its first page shows"},
+        {"Go", "Menu", "Menu", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.asked);
+        if (c.before)
+            gui->ActivateScreen(c.before);
+        else
+            gui->DeactivateScreen();
+        reports.boxes.clear();
+        gui->ActivateScreen(c.asked);
+        ASSERT_NE(Current(), nullptr);
+        EXPECT_STREQ(Current()->GetName(), c.current);
+        EXPECT_STREQ(gui->GetCurrentScreenName(), c.current);
+        EXPECT_TRUE(Current()->IsActive());
+        ASSERT_EQ(reports.boxes.size(), c.said ? 1u : 0u);
+        if (c.said)
+        {
+            EXPECT_NE(reports.boxes[0].text.find(c.said), std::string::npos) << reports.boxes[0].text;
+        }
+    }
+    // The page that stays still answers: its button fires once the page settles.
+    guitest::g_fired.clear();
+    gui->ActivateScreen("Menu");
+    gui->ActivateScreen("NoSuchScreen");
+    Frame(16, -1, -1);
+    Frame(1200, -1, -1);
+    Frame(1216, -1, -1);
+    Frame(1232, 150, 420, 0);
+    Frame(1248, 150, 420, 1);
+    EXPECT_EQ(guitest::g_fired.size(), 1u);
+    // A script without pages has none to show: the name alone is current, and nothing is said.
+    Script("DialogItem D(0, 0, 99, 99, NONE, 1, 0)\n{\n}\n");
+    reports.boxes.clear();
+    gui->ActivateScreen("MainMenu");
+    EXPECT_EQ(gui->GetCurrentScreen(), nullptr);
+    EXPECT_STREQ(gui->GetCurrentScreenName(), "MainMenu");
+    EXPECT_TRUE(reports.boxes.empty());
+}
+
+// The front end's frame is not cleared: a page whose picture is not there is drawn on black over the whole display,
+// so the page before it does not show through, smeared by what moves over it.
+TEST_F(ScreenScriptTest, APageWithoutItsPictureIsDrawnOnBlack)
 {
     gui->ActivateScreen("Menu");
-    ASSERT_NE(Current(), nullptr);
-    gui->ActivateScreen("NoSuchScreen");
-    EXPECT_EQ(gui->GetCurrentScreen(), nullptr);
-    EXPECT_FALSE(gui->IsCurrentScreenLocked());
+    Frame(16, -1, -1);
+    widgettest::Fills();
+    widgettest::GuiDevice()->BeginScene();
+    gui->DrawFrontEnd();
+    const std::vector<widgettest::Fill> black = widgettest::FillsOf(widgettest::Fills(), 0xFF000000u);
+    widgettest::GuiDevice()->EndScene();
+    ASSERT_FALSE(black.empty());
+    EXPECT_EQ(black.front(), (widgettest::Fill{0, 0, 800, 600, 0xFF000000u}));
+}
+
+// A transition time no page could wait out (or one below nothing, or not a number) is held within ten seconds,
+// reported: the page settles and its start command comes.
+TEST_F(ScreenScriptTest, ATransitionTimeOutOfBoundsIsHeldSoThePageSettles)
+{
+    struct Case
+    {
+        const char* duration; // the enter duration
+        const char* delay;    // the enter delay
+        uint32_t settled;     // ms by which the page has settled
+        const char* said;     // in the report, or null for none
+    };
+    const Case cases[] = {
+        {"1.0", "0.0", 1100, nullptr},
+        {"1.0", "1e30", 11100, "a transition time of 1e+30 seconds is not within 0 to 10: 10 is taken"},
+        {"3e38", "0.0", 10100, "a transition time of 3e+38 seconds is not within 0 to 10: 10 is taken"},
+        {"-5", "0.5", 600, "a transition time of -5 seconds is not within 0 to 10: 0 is taken"},
+    };
+    uint32_t base = 0; // the clock only runs forward
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.duration) + " " + c.delay);
+        reports.boxes.clear();
+        shell.selected.clear();
+        Script(std::string("ScreenVar(80,60,240,120,Shared,NOTHING,0,0)\n"
+                           "ScreenItem Slow(0,0,800,600,bg.tga,1.0,128,STARTGAME,X)\n{\n"
+                           "ScreenItemInfo(80,60,240,120,Shared,255,1.0,2,0,") +
+               c.duration + "," + c.delay + ",1.0,1,0,1.0,0.0,1.0)\n}\n");
+        // One box for the script (its picture is not there either).
+        ASSERT_EQ(reports.boxes.size(), 1u);
+        EXPECT_EQ(reports.boxes[0].text.find(c.said ? c.said : "transition time") != std::string::npos,
+                  c.said != nullptr)
+            << reports.boxes[0].text;
+        gui->ActivateScreen("Slow");
+        ASSERT_NE(Current(), nullptr);
+        Frame(base + 16, -1, -1);
+        for (uint32_t t = 100; t < c.settled - 400; t += 100)
+            Frame(base + 16 + t, -1, -1);
+        Frame(base + 16 + c.settled - 400, -1, -1);
+        EXPECT_TRUE(shell.selected.empty()) << "not before its time";
+        Frame(base + 16 + c.settled, -1, -1);
+        Frame(base + 32 + c.settled, -1, -1);
+        // Settled: its start command has gone to the game.
+        EXPECT_EQ(shell.selected, std::vector<int32_t>{5});
+        base += c.settled + 1000;
+    }
 }
 
 TEST_F(ScreenScriptTest, PhasesRunLeaveEnterSettleAndTheStartCommandComesLast)

@@ -1,6 +1,6 @@
-// Tests of what the GUI reports: a garbled script reports each kind of fault once, at load, with no raw bytes; words
-// from scripts and sprite files are escaped; a variable no listener answers is asked for once per button; a
-// missing GUI script or sprite file is one report naming it, and widgets whose picture is missing keep their place.
+// Tests of what the GUI reports: a garbled script reports each kind of fault once, at load, in one box with no raw
+// bytes; words from scripts and sprite files are escaped; a variable no listener answers is asked for once per button;
+// a missing GUI script or sprite file is one report naming it, and widgets whose picture is missing keep their place.
 #include "GuiTestSupport.h"
 
 #include "engine/core/Logger.h"
@@ -29,12 +29,13 @@ bool Printable(const std::string& text)
     return true;
 }
 
-// The fault a report names: its text up to "file offset", digits left out.
-std::string FaultOf(const std::string& text)
+// How often a part stands in a text.
+int Mentions(const std::string& text, const std::string& part)
 {
-    std::string head = text.substr(0, text.find("file offset"));
-    std::erase_if(head, [](char c) { return c >= '0' && c <= '9'; });
-    return head;
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
 }
 
 class ScriptReportTest : public guitest::GuiTest
@@ -78,15 +79,24 @@ TEST_F(ScriptReportTest, AGarbledScriptReportsEachFaultOnceAtLoadWithoutRawBytes
     reports.boxes.clear();
     reports.debug.clear();
     Script(script);
+    // One box at load, however many faults: each kind on a line of its own, told once.
     const size_t atLoad = reports.boxes.size();
-    ASSERT_GT(atLoad, 0u);
-    EXPECT_GT(met, 3 * atLoad) << "most faults repeat a kind already reported";
-    std::set<std::string> faults;
-    for (const auto& box : reports.boxes)
+    ASSERT_EQ(atLoad, 1u);
+    const std::string& box = reports.boxes[0].text;
+    EXPECT_TRUE(Printable(box)) << box;
+    EXPECT_GT(met, 3 * parsed.faults.size()) << "most faults repeat a kind already reported";
+    // Each kind of the script's faults (at most six, and the pictures its widgets name are not there: one kind more)
+    // is told once, with the line it was first met on.
+    ASSERT_LT(parsed.faults.size(), ReportBatch::kListedKinds);
+    for (const GuiFault& fault : parsed.faults)
     {
-        EXPECT_TRUE(Printable(box.text)) << box.text;
-        EXPECT_TRUE(faults.insert(FaultOf(box.text)).second) << "reported twice: " << box.text;
+        const std::string head = fault.text.substr(0, fault.text.find('\r'));
+        EXPECT_EQ(Mentions(box, head), 1) << head << " in " << box;
     }
+    EXPECT_GE(Mentions(box, ", line "), static_cast<int>(parsed.faults.size())) << box;
+    // Every kind is in the log, once.
+    for (const GuiFault& fault : parsed.faults)
+        EXPECT_EQ(DebugLines(fault.text), 1) << fault.text;
     EXPECT_TRUE(Printable(reports.debug));
     // Frames with every dialog open and the mouse pressing about report nothing more.
     for (const Widget* item : gui->GetTopLevel())

@@ -159,7 +159,9 @@ TEST_F(WidgetsTest, TheSampleScriptsPlaceEveryKindOfWidget)
         Script(text);
         // Only the script's own faults count: this test runs without the sample fonts, sprites and pictures.
         for (const auto& box : reports.boxes)
-            if (box.text.find("GUI") != std::string::npos && box.text.rfind("LoadTGA", 0) != 0)
+            if (box.text.find("GUI") != std::string::npos &&
+                box.text.find("Faults of 1 kind; the game goes on without what they name:\nLoadTGA") != 0 &&
+                box.text.rfind("LoadTGA", 0) != 0)
                 ADD_FAILURE() << file << ": " << box.text;
         for (const auto& item : gui->GetItems())
             found[item->GetType()].push_back(file);

@@ -375,6 +375,49 @@ TEST_F(AnimalSamplePark, AnExhibitClosesOnlyWithItsLastAnimalGone)
     }
 }
 
+// The data gives the dolphins more paths (NUM_PATHS) than the data set has path files: the lagoon, holding a dolphin
+// on each shipped path, refuses a third, with nothing paid and the missing file named once; a dolphin sold frees its
+// path, and one can be adopted again.
+TEST_F(AnimalSamplePark, AnAnimalWithoutAPathFileForItsSlotIsNotAdopted)
+{
+    World world(nullptr, nullptr, "data/Scenario/QuietPark/QuietPark.pis", false);
+    BuildingObject* lagoon = AfterFirstSecond(world, "LAGOON");
+    ASSERT_NE(lagoon, nullptr);
+    ASSERT_EQ(lagoon->GetAnimalCount(), 2);
+    AnimalInfo& dolphin = g_pWorldParams->GetAnimalInfo(g_pWorldParams->GetAnimalID("DOLPHIN"));
+    dolphin.iNumPaths = 3;
+    const_cast<BuildingInfo&>(lagoon->GetInfo()).fMaximumAnimalIn = 100.0f;
+    const int32_t row = lagoon->GetAdoptableSlot(0);
+    ASSERT_GE(row, 0);
+    const auto slot = static_cast<uint32_t>(row);
+    ASSERT_EQ(std::string(lagoon->GetInfo().szAnimal[slot]), "DOLPHIN");
+    world.GetPlayer()->Cash = 10000.0f;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(lagoon->CanAdoptAnimal(slot));
+        lagoon->AdoptAnimal(slot);
+        RunFor(world, 0.2f);
+        EXPECT_EQ(lagoon->GetAnimalCount(), 2);
+        EXPECT_NEAR(world.GetPlayer()->Cash, 10000.0f, 1.0f) << "nothing paid but the park's running costs";
+    }
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_NE(reports.boxes[0].text.find("DOLPHIN/DOLPHIN_MOVE_02.tm"), std::string::npos) << reports.boxes[0].text;
+    reports.boxes.clear();
+
+    auto* sold = dynamic_cast<AnimalObject*>(g_pObjectManager->GetObject(lagoon->GetAnimal(0)));
+    ASSERT_NE(sold, nullptr);
+    sold->Sell();
+    RunFor(world, 1.0f);
+    ASSERT_EQ(lagoon->GetAnimalCount(), 1);
+    world.GetPlayer()->Cash = 10000.0f;
+    EXPECT_TRUE(lagoon->CanAdoptAnimal(slot));
+    lagoon->AdoptAnimal(slot);
+    RunFor(world, 0.2f);
+    EXPECT_EQ(lagoon->GetAnimalCount(), 2);
+    EXPECT_NEAR(world.GetPlayer()->Cash, 10000.0f - dolphin.fCost, 1.0f);
+}
+
 // Two guests wait in the arena for others to start its show (at four, half its capacity) when the player closes it,
 // or the footpath its queue starts from is bulldozed: nobody more can come, so the show starts for the two there are,
 // and they are sent off after it.

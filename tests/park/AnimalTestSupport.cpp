@@ -4,10 +4,14 @@
 #include "engine/render/ModelManager.h"
 #include "engine/render/Scene.h"
 #include "park/BuildingObject.h"
+#include "platform/Paths.h"
+#include "platform/Strings.h"
 #include "scripts/ObjectStates.h"
+#include "world/AnimalModelNames.h"
 #include "world/ObjectKinds.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace animaltest
 {
@@ -59,8 +63,66 @@ PanelRowList* ListGui::FindRowList(const char* name)
     return found == lists.end() ? nullptr : &found->second;
 }
 
-AnimalPark::AnimalPark(const std::string& tables, int size)
-    : BuildingPark(tables, size), cwd(TW_SOURCE_DIR "/sample-data")
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// Mirrors `from` into `to` by links, entry by entry, down the way to `kept` (a path under `from`), whose folder is
+// copied whole instead.
+void Mirror(const fs::path& from, const fs::path& to, const fs::path& kept)
+{
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(from))
+    {
+        const fs::path name = entry.path().filename();
+        const fs::path relative = fs::relative(kept, entry.path());
+        if (entry.path() == kept)
+            fs::copy(entry.path(), to / name, fs::copy_options::recursive);
+        else if (!relative.empty() && *relative.begin() != "..")
+            Mirror(entry.path(), to / name, kept);
+        else
+            fs::create_symlink(entry.path(), to / name);
+    }
+}
+
+// The path under `base` whose parts match those of `name` without regard to case (as the game finds its files).
+fs::path FindNoCase(const fs::path& base, const fs::path& name)
+{
+    fs::path at = base;
+    for (const fs::path& part : name)
+    {
+        fs::path next = at / part;
+        for (const auto& entry : fs::directory_iterator(at))
+            if (platform::StrICmp(entry.path().filename().string().c_str(), part.string().c_str()) == 0)
+                next = entry.path();
+        at = next;
+    }
+    return at;
+}
+
+// The sample data with the dolphins' folder copied, and the slots the sample has no path for made from its first.
+std::string DolphinData(const std::string& folder)
+{
+    const fs::path sample = TW_SOURCE_DIR "/sample-data";
+    const fs::path kept =
+        FindNoCase(sample, fs::path(AnimalPathModelName("DOLPHIN", ANIMAL_ACTION_MOVE, 0)).parent_path());
+    Mirror(sample, folder, kept);
+    const fs::path copied = fs::path(folder) / fs::relative(kept, sample);
+    for (int32_t action = 0; action < ANIMAL_ACTION_COUNT; ++action)
+        for (int32_t slot = 1; slot < 20; ++slot)
+        {
+            const fs::path path = copied / fs::path(AnimalPathModelName("DOLPHIN", action, slot)).filename();
+            if (!fs::exists(path))
+                fs::copy_file(copied / fs::path(AnimalPathModelName("DOLPHIN", action, 0)).filename(), path);
+        }
+    platform::InvalidatePathCache();
+    return folder;
+}
+
+} // namespace
+
+AnimalPark::AnimalPark(const std::string& tables, int size) : BuildingPark(tables, size), cwd(DolphinData(data.Path()))
 {
     RegisterObjectKind(OBJECT_ANIMAL, []() -> BaseObject* { return new PathStub; });
     g_ModelManager.Init(256, false);
@@ -73,6 +135,7 @@ AnimalPark::~AnimalPark()
     // The objects leave the scene before the World closes it; the models go with the park.
     objects.reset();
     g_ModelManager.Shutdown();
+    platform::InvalidatePathCache();
 }
 
 void AnimalPark::RealAnimals()

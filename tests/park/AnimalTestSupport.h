@@ -91,6 +91,9 @@ public:
     // An animal of the type adopted by the building in that slot; null when none was made.
     BaseObject* Adopt(BuildingObject* home, uint32_t slot);
 
+    // The data folder: the sample data seen through links, but for the dolphins' folder, which holds a path of each
+    // action for every one of the 20 slots (the sample ships two), as the tables here give the dolphins 20 paths.
+    testsupport::TempDir data;
     testsupport::ScopedCurrentDir cwd;
 };
 

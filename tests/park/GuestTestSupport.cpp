@@ -127,6 +127,8 @@ std::string Tables(float litter)
         {{"MODEL", "bench_wood"}, {"CAPACITY", "2"}, {"ISBENCH", "Yes"}, {"GRIDWIDTH", "1"}, {"GRIDHEIGHT", "1"}});
     text += Record("SCENERY", "WIDE",
                    {{"GRIDWIDTH", "1"}, {"GRIDHEIGHT", "3"}, {"SET_FLAGS", "Yes"}, {"COST2BUILD", "50"}});
+    // Priced at the most a whole number holds.
+    text += Record("SCENERY", "GOLD", {{"GRIDWIDTH", "1"}, {"GRIDHEIGHT", "1"}, {"COST2BUILD", "2147483647"}});
     text += Record("SCENERY", "AUTO", {{"GRIDWIDTH", "2"}, {"GRIDHEIGHT", "2"}, {"PLACE_MODE", "Auto"}});
     text += Record("SCENERY", "BIG", {{"GRIDWIDTH", "2"}, {"GRIDHEIGHT", "2"}});
     text += Record("SCENERY", "PLANT", {{"BEAUTY", "0.45"}, {"GRIDWIDTH", "1"}, {"GRIDHEIGHT", "1"}});

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -266,7 +267,8 @@ TEST(Scenery, AnItemTurnedAcrossCoversItsFootprintTurnedAndDemolishedLeavesNoTra
             EXPECT_EQ(wide->GetSeatedGuest(seat), kNoObjectID) << seat;
         for (const auto& [x, y] : c.cells)
             EXPECT_NE(park.map->GetFlags({x, y}) & CELL_SCENERY_GROUND, 0u) << c.direction;
-        // Demolished, twice over before it goes: a fifth of 50 comes back once.
+        // Bought for its price of 50 and demolished, twice over before it goes: a fifth of 50 comes back once.
+        wide->SetPaid(50.0f);
         wide->Demolish();
         wide->Demolish();
         EXPECT_FLOAT_EQ(park.Cash() - cash, 10.0f) << c.direction;
@@ -278,6 +280,44 @@ TEST(Scenery, AnItemTurnedAcrossCoversItsFootprintTurnedAndDemolishedLeavesNoTra
             EXPECT_EQ(park.map->CellAt(i).m_uiFlags & CELL_SCENERY_GROUND, 0u);
             EXPECT_EQ(park.map->CellAt(i).CountObjects(), 0u);
         }
+    }
+}
+
+// What comes back from a demolished item is a fifth of what the player paid for it, never more than its price: an
+// item a scenario placed for nothing gives nothing, and a type priced at the most a whole number holds gives a fifth
+// of a million at most.
+TEST(Scenery, ADemolishedItemGivesBackAFifthOfWhatWasPaidForIt)
+{
+    struct Case
+    {
+        const char* what;
+        const char* type;
+        float paid; // set after the item is placed; negative: left as placed
+        float back;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"placed by the scenario", "WIDE", -1.0f, 0.0f},
+        {"bought at its price", "WIDE", 50.0f, 10.0f},
+        {"bought for a share of its price", "WIDE", 12.5f, 2.5f},
+        {"said to be paid above its price", "WIDE", 80.0f, 10.0f},
+        {"paid NaN", "WIDE", nan, 0.0f},
+        {"a free type bought", "PLANT", 40.0f, 0.0f},
+        {"the dearest type placed by the scenario", "GOLD", -1.0f, 0.0f},
+        {"the dearest type bought", "GOLD", 2147483647.0f, 200000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GuestPark park(48);
+        Scenery* item = park.Item(c.type, 10, 10);
+        ASSERT_NE(item, nullptr);
+        if (!(c.paid < 0.0f))
+            item->SetPaid(c.paid);
+        const float cash = park.Cash();
+        item->Demolish();
+        park.Frames(1);
+        EXPECT_FLOAT_EQ(park.Cash() - cash, c.back);
     }
 }
 
@@ -397,8 +437,9 @@ TEST(Scenery, ASavedItemWhoseSeatsDoNotHoldTogetherIsRefused)
     GuestPark park(48);
     Scenery* bench = park.Item("BENCH", 4, 7);
     const savebytes::Bytes good = savebytes::Saved([&](SerialStream& s) { bench->Dump(s); });
-    // The record: the seat array (tag, count, two ids), then the litter, the seats taken, the seats, the free seat.
-    const size_t seatArray = 1 + 4 + 8;
+    // The record: what was paid (tag, float), the seat array (tag, count, two ids), then the litter, the seats taken,
+    // the seats, the free seat.
+    const size_t seatArray = 5 + 1 + 4 + 8;
     struct Case
     {
         size_t offset; // of a 32-bit value after its tag
@@ -420,6 +461,49 @@ TEST(Scenery, ASavedItemWhoseSeatsDoNotHoldTogetherIsRefused)
     savebytes::Bytes cut(good.begin(), good.begin() + 20);
     auto* copy = static_cast<Scenery*>(park.objects->CreateObject("BENCH", OBJECT_SCENERY));
     EXPECT_FALSE(savebytes::LoadFrom(cut, [&](SerialStream& s) { return copy->Load(s); }));
+}
+
+// What was paid for an item is saved with it; an item saved before that was kept loads as bought at its type's
+// price, unless a building placed it (for nothing); either way the dearest type gives back no more than its bound.
+TEST(Scenery, WhatWasPaidForAnItemLoadsAndAnItemSavedWithoutItIsTakenAsBoughtAtItsPrice)
+{
+    struct Case
+    {
+        const char* what;
+        const char* type;
+        float paid;
+        bool oldRecord;
+        uint32_t owner;
+        float loaded;
+    };
+    const Case cases[] = {
+        {"paid kept", "WIDE", 12.5f, false, kNoObjectID, 12.5f},
+        {"nothing paid kept", "WIDE", 0.0f, false, kNoObjectID, 0.0f},
+        {"old record", "WIDE", 0.0f, true, kNoObjectID, 50.0f},
+        {"old record of a building's piece", "WIDE", 0.0f, true, 7, 0.0f},
+        {"old record of the dearest type", "GOLD", 0.0f, true, kNoObjectID, Scenery::kMostPaid},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GuestPark park(48);
+        Scenery* item = park.Item(c.type, 10, 10);
+        ASSERT_NE(item, nullptr);
+        item->SetPaid(c.paid);
+        item->SetOwner(c.owner);
+        savebytes::Bytes saved = savebytes::Saved([&](SerialStream& s) { item->Dump(s); });
+        if (c.oldRecord)
+        {
+            // The record as it was before: it opens with the seat array, not the float of what was paid.
+            ASSERT_EQ(saved[0], BinarySerialStream::kTagFloat);
+            saved.erase(saved.begin(), saved.begin() + 5);
+        }
+        auto* copy = static_cast<Scenery*>(park.objects->CreateObject(c.type, OBJECT_SCENERY));
+        ASSERT_TRUE(savebytes::LoadFrom(saved, [&](SerialStream& s) { return copy->Load(s); }));
+        EXPECT_FLOAT_EQ(copy->GetPaid(), c.loaded);
+        EXPECT_EQ(copy->GetOwner(), c.owner);
+        EXPECT_FLOAT_EQ(copy->GetRefund(), c.loaded / 5.0f);
+    }
 }
 
 // A bench type's model, and whether it has places for two seated guests (a missing one has the lamp stand in,

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <tuple>
@@ -108,15 +109,70 @@ TEST_F(Grammar, NameListsAreTestedRightAfterTheGuestTypes)
     EXPECT_THAT(Reports(), IsEmpty());
 }
 
-TEST_F(Grammar, OddQuoteCountKeepsTheTokensBeforeTheOpenOne)
+// A quote left out costs its own line, reported once a line (with the file and the line when the file is named):
+// read on, the quotes after it would pair wrongly and the rest of the file be read inside out, a fault a line.
+TEST_F(Grammar, AnUnpairedQuoteCostsItsOwnLineAndTheRestIsRead)
 {
-    // Reported once per text; the last token never closes and is not applied.
-    Process(Quoted({"BUILD_KIOSK", "KIOSK_ICON", "4"}) + "\"KIOSK_COST2BUILD\" \"250");
-    EXPECT_THAT(Reports(), ElementsAre("WorldParams::Process - odd number of quotes in gameplay file",
-                                       "WorldParams::Process - keyword without a value at the end of the file - "
-                                       "KIOSK_COST2BUILD"));
-    EXPECT_EQ(params->GetBuildingInfo(0).iIcon, 4);
-    EXPECT_EQ(params->GetBuildingInfo(0).iCost2Build, 0);
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* file;
+        std::vector<std::string> reports;
+        int32_t icon, cost, capacity;
+    };
+    const std::string left = "WorldParams::Process - odd number of quotes in gameplay file - the line with the "
+                             "unmatched quote is left out";
+    const Case cases[] = {
+        {"the last line",
+         Quoted({"BUILD_KIOSK", "KIOSK_ICON", "4"}) + "\"KIOSK_COST2BUILD\" \"250",
+         nullptr,
+         {left},
+         4,
+         0,
+         0},
+        {"a line in the middle",
+         "\"BUILD_KIOSK\"\n\"KIOSK_COST2BUILD\" \"250\n\"KIOSK_ICON\" \"4\"\n\"KIOSK_GUESTCAPACITY\" \"9\"\n",
+         "data\\script\\b.pis",
+         {left + " - data\\script\\b.pis, line 2"},
+         4,
+         0,
+         9},
+        {"two lines",
+         "\"BUILD_KIOSK\"\n\"KIOSK_ICON \"4\"\n\"KIOSK_COST2BUILD\" \"250\"\n\"KIOSK_GUESTCAPACITY\" 9\"\n\"\"\"\n",
+         "b.pis",
+         {left + " - b.pis, line 2", left + " - b.pis, line 4", left + " - b.pis, line 5"},
+         0,
+         250,
+         0},
+        {"a quote pair across two lines keeps them",
+         "\"BUILD_KIOSK\"\n\"KIOSK_MENU\" \"a\nb\"\n\"KIOSK_ICON\" \"4\"\n",
+         "b.pis",
+         {},
+         4,
+         0,
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sink.boxes.clear();
+        params = std::make_unique<WorldParams>();
+        std::unique_ptr<char[]> buffer(new char[c.text.size()]);
+        std::memcpy(buffer.get(), c.text.data(), c.text.size());
+        params->Process(buffer.get(), static_cast<uint32_t>(c.text.size()), c.file);
+        EXPECT_EQ(Reports(), c.reports);
+        ASSERT_EQ(params->GetBuildingCount(), 1u);
+        const BuildingInfo& kiosk = params->GetBuildingInfo(0);
+        EXPECT_EQ(std::tuple(kiosk.iIcon, kiosk.iCost2Build, kiosk.iGuestCapacity),
+                  std::tuple(c.icon, c.cost, c.capacity));
+    }
+    // A file named that holds text but no quote at all (written unscrambled, say) is reported.
+    sink.boxes.clear();
+    params = std::make_unique<WorldParams>();
+    std::string plain = "BUILD_KIOSK KIOSK_ICON 4\n";
+    params->Process(plain.data(), static_cast<uint32_t>(plain.size()), "b.pis");
+    EXPECT_THAT(Reports(), ElementsAre(HasSubstr("no quoted text in the gameplay file")));
 }
 
 TEST_F(Grammar, KeywordsWithoutAValueAtTheEndAreRefused)
@@ -430,7 +486,8 @@ TEST_F(Grammar, FilesLoadInOrderIntoTheSameTables)
     EXPECT_EQ(loaded.GetAnimListEntries().size(), 1u);
     ASSERT_EQ(loaded.GetShowListEntries().size(), 1u);
     // The show list names a move that no file declares: its lookup's report, and id 0.
-    EXPECT_THAT(Reports(), ElementsAre("WorldParams::GetShowMoveID - keyword not found - X"));
+    EXPECT_THAT(Reports(), ElementsAre("WorldParams::GetShowMoveID - keyword not found - X - "
+                                       "data\\script\\mrvshows.pis, line 2"));
     EXPECT_EQ(g_pWorldParams, &loaded);
     // No texture manager runs here: the icons have no textures. Numbers outside the sets are reported.
     sink.boxes.clear();

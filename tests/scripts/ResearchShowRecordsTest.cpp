@@ -13,8 +13,11 @@
 using tablestest::Quoted;
 using tablestest::Record;
 using tablestest::S;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 namespace
 {
@@ -145,7 +148,9 @@ TEST_F(Shows, ShowMovesAndShowList)
     params->GetShowMoveIDs("OTHER", ids);
     EXPECT_THAT(ids, ElementsAre(1));
     EXPECT_EQ(params->GetShowListEntries().size(), 5u);
-    EXPECT_THAT(Reports(), ElementsAre("WorldParams::GetShowMoveID - keyword not found - HOP"));
+    // Named with its file and line (the list file holds a token a line).
+    EXPECT_THAT(Reports(), ElementsAre(AllOf(StartsWith("WorldParams::GetShowMoveID - keyword not found - HOP - "),
+                                             EndsWith("list.pis, line 10"))));
 }
 
 TEST_F(Shows, AnimList)
@@ -174,8 +179,13 @@ TEST_F(Shows, AnimList)
     params->GetAnimList("seal", none);
     params->GetAnimList(nullptr, none);
     EXPECT_THAT(none, IsEmpty());
-    EXPECT_THAT(Reports(), ElementsAre("WorldParams::LoadAnimList - file count out of range (0 to 100) - SEAL 5000",
-                                       "WorldParams::LoadAnimList - file count out of range (0 to 100) - SEAL -2"));
+    EXPECT_THAT(Reports(),
+                ElementsAre(AllOf(StartsWith("WorldParams::LoadAnimList - file count out of range (0 to 100) - SEAL "
+                                             "5000 - "),
+                                  EndsWith("list.pis, line 14")),
+                            AllOf(StartsWith("WorldParams::LoadAnimList - file count out of range (0 to 100) - SEAL "
+                                             "-2 - "),
+                                  EndsWith("list.pis, line 18"))));
     // A missing list file adds nothing and says nothing.
     sink.boxes.clear();
     params->LoadAnimList("data\\script\\nothing_here.pis");
@@ -210,8 +220,9 @@ TEST_F(Shows, AnOwnersAnimationFilesStopAtWhatAnObjectLoads)
     EXPECT_EQ(total, 1024);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0]->iFileCount, 100);
-    EXPECT_THAT(Reports(), ElementsAre("WorldParams::LoadAnimList - more than 1024 animation files for GUEST1 - g_10 "
-                                       "cut to 24 files"));
+    EXPECT_THAT(Reports(), ElementsAre(AllOf(StartsWith("WorldParams::LoadAnimList - more than 1024 animation files "
+                                                        "for GUEST1 - g_10 cut to 24 files - "),
+                                             EndsWith("list.pis, line 41"))));
 }
 
 TEST_F(Shows, TrainingSounds)

@@ -94,6 +94,72 @@ TEST_F(ObjectScriptMistakes, AWordWhereTheClosingSemicolonShouldStandIsReportedB
     }
 }
 
+// A number followed by letters ("40k" for forty thousand) is said, naming the word, the file and the line; what
+// every reader takes for a number is not.
+TEST_F(WorldScriptMistakes, ANumberFollowedByLettersIsReportedWithItsFileAndLine)
+{
+    const struct
+    {
+        const char* command;
+        const char* word; // reported, or null
+    } cases[] = {
+        {"Set PlayerCash 40k ;", "40k"},
+        {"Set PlayerCash 40000 ;", nullptr},
+        {"Set PlayerCash 1,000 ;", "1,000"},
+        {"Set Var0 -2.5 ;", nullptr},
+        {"Set Var0 1e3 ;", nullptr},
+        {"Set Var0 0x1F ;", nullptr},
+        {"Set Var0 -7.5.1 ;", "-7.5.1"},
+        {"Add Var0 5O ;", "5O"},
+        {"MoveCamera 1 2 3s ;", "3s"},
+        {"Create Building ENTRANCE 1O 2 0 ;", "1O"},
+        {"Create Building ENTRANCE 10 2 0 ;", nullptr},
+        {"ChangeState Running Time 2secs ;", "2secs"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        sink.boxes.clear();
+        Compile(std::string("// a scenario\nState STATE_WORLD_STARTUP OnEntry\n") + c.command +
+                    "\nEnd End\nState Running End\n",
+                "data/Scenario/Scenario1/world.pis");
+        if (c.word)
+        {
+            ASSERT_EQ(ReportCount(), 1u);
+            EXPECT_EQ(CountReports(std::string("a number followed by what no number holds, read as the number it "
+                                               "begins with - ") +
+                                   c.word + " - data/Scenario/Scenario1/world.pis, line 3"),
+                      1u)
+                << sink.boxes[0].text;
+        }
+        else
+        {
+            EXPECT_EQ(ReportCount(), 0u) << sink.boxes[0].text;
+        }
+    }
+}
+
+// A script read from a file ends its faults in one box: each kind once, with how often it came and where first.
+TEST_F(WorldScriptMistakes, TheFaultsOfAScriptFileEndInOneBoxWithEachKindCounted)
+{
+    std::string body = "State STATE_WORLD_STARTUP OnEntry\n";
+    for (int i = 0; i < 40; ++i)
+        body += "Set Var0 " + std::to_string(i) + "k ;\n"; // lines 2 to 41
+    body += "Message MT_NO_SUCH 0 0 0 ;\nEnd End\n";       // line 42
+    Compile(body, "world.pis");
+    ASSERT_EQ(ReportCount(), 1u);
+    const std::string& box = sink.boxes[0].text;
+    EXPECT_NE(box.find("0k - world.pis, line 2 (40 times; the first is shown)"), std::string::npos) << box;
+    EXPECT_NE(box.find("MT_NO_SUCH - the command is dropped - world.pis, line 42"), std::string::npos) << box;
+    EXPECT_EQ(box.find("line 42 ("), std::string::npos) << box;
+    // Every fault is in the log, each with its line.
+    EXPECT_NE(sink.debug.find("39k - world.pis, line 41"), std::string::npos);
+    // Compiled without a file, as before: a box a fault.
+    sink.boxes.clear();
+    Compile(body);
+    EXPECT_EQ(ReportCount(), 41u);
+}
+
 TEST_F(WorldScriptMistakes, AScriptSavedWithAByteOrderMarkWindowsLineEndsAndTabsKeepsItsFirstState)
 {
     const std::string body = "State STATE_WORLD_STARTUP\r\n"

@@ -154,12 +154,12 @@ public:
     std::vector<std::string> journal;
 };
 
-// Compiles exactly the text's bytes into a world script.
-inline void CompileWorld(WorldScript& script, const std::string& text)
+// Compiles exactly the text's bytes into a world script, as read from the named file when one is given.
+inline void CompileWorld(WorldScript& script, const std::string& text, const char* fileName = nullptr)
 {
     std::unique_ptr<char[]> buffer(new char[text.size() ? text.size() : 1]);
     std::memcpy(buffer.get(), text.data(), text.size());
-    script.Compile(buffer.get(), static_cast<uint32_t>(text.size()));
+    script.Compile(buffer.get(), static_cast<uint32_t>(text.size()), fileName);
 }
 
 // A world script over the journalling host, with the reports made meanwhile.
@@ -176,7 +176,7 @@ protected:
         return n;
     }
     size_t ReportCount() const { return sink.boxes.size(); }
-    void Compile(const std::string& text) { CompileWorld(script, text); }
+    void Compile(const std::string& text, const char* fileName = nullptr) { CompileWorld(script, text, fileName); }
     // Compiles a script whose startup State's OnEntry holds the commands, and starts it.
     void RunEntry(const std::string& commands)
     {

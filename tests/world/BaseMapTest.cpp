@@ -148,25 +148,56 @@ TEST_F(BaseMapTest, TheSourceRepeatsAcrossTheMapAndOnlyAPowerOfTwoImageIsOne)
     map.Render(BaseMap::kGroundPass);
     EXPECT_TRUE(TexturedDraws().empty());
 
-    // An image of other sides, or none at all, is no source; a missing one is no error (the park has no ground).
-    testsupport::WriteBytes(dir.File("odd.tga"), Tga(3, 2, {1, 2, 3, 4, 5, 6}));
+    // No image named is no source, and no fault: the map has no ground.
     testsupport::RecordingReportSink reports;
-    for (const std::string& source : {dir.File("odd.tga"), dir.File("missing.tga"), std::string()})
+    map.Create(nullptr, nullptr, 480, 480, 128, -0.1f, 4);
+    EXPECT_TRUE(map.IsCreated());
+    EXPECT_FALSE(map.HasSource());
+    EXPECT_EQ(map.GetSourceTexel(1, 1), 0xFF000000u);
+    map.FillAll();
+    View();
+    map.Render(BaseMap::kGroundPass);
+    EXPECT_TRUE(TexturedDraws().empty());
+    EXPECT_TRUE(reports.boxes.empty()) << reports.boxes[0].text;
+
+    // An image of sides that are not powers of two gives its largest part whose sides are, and is drawn; one that
+    // cannot be read leaves no ground. Either is reported, naming it.
+    testsupport::WriteBytes(dir.File("odd.tga"), Tga(3, 2, {1, 2, 3, 4, 5, 6}));
+    testsupport::WriteBytes(dir.File("cut.tga"), std::vector<uint8_t>(10, 0));
+    testsupport::WriteBytes(dir.File("five.tga"), Tga(5, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    struct Named
     {
-        SCOPED_TRACE(source);
-        if (source.empty())
-            map.Create(nullptr, nullptr, 480, 480, 128, -0.1f, 4);
-        else
-            Make(source);
+        std::string file;
+        std::vector<uint32_t> texels; // at (0, 0), (1, 0), (2, 0), (0, 1), (0, 2)
+        const char* said;
+    };
+    const Named images[] = {
+        {"odd.tga", {1, 2, 1, 4, 1}, "is 3 x 2, and its sides must be powers of two: its top-left 2 x 2 is used"},
+        {"five.tga", {1, 2, 3, 6, 1}, "is 5 x 3, and its sides must be powers of two: its top-left 4 x 2 is used"},
+        {"missing.tga", {}, "cannot be read: the park has no ground"},
+        {"cut.tga", {}, "cannot be read: the park has no ground"},
+    };
+    for (const Named& c : images)
+    {
+        SCOPED_TRACE(c.file);
+        reports.boxes.clear();
+        Make(dir.File(c.file));
+        const bool used = !c.texels.empty();
         EXPECT_TRUE(map.IsCreated());
-        EXPECT_FALSE(map.HasSource());
-        EXPECT_EQ(map.GetSourceTexel(1, 1), 0xFF000000u);
+        EXPECT_EQ(map.HasSource(), used);
+        const std::pair<int32_t, int32_t> at[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}};
+        for (size_t i = 0; i < std::size(at); ++i)
+            EXPECT_EQ(map.GetSourceTexel(at[i].first, at[i].second), 0xFF000000u | (used ? c.texels[i] : 0u)) << i;
+        // Said once (a file cut short is said by the image reader too).
+        int said = 0;
+        for (const auto& box : reports.boxes)
+            said += box.text.find(dir.File(c.file) + " " + c.said) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(said, 1);
         map.FillAll();
         View();
         map.Render(BaseMap::kGroundPass);
-        EXPECT_TRUE(TexturedDraws().empty());
+        EXPECT_EQ(TexturedDraws().empty(), !used);
     }
-    EXPECT_TRUE(reports.boxes.empty()) << reports.boxes[0].text;
 }
 
 // The 256 x 256 source of the tile tests: red the column, green the row, blue their sum, so no two texels of one

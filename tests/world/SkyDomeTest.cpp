@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -51,7 +52,7 @@ public:
 };
 
 // The test day: colour table k entry e is ((e + k) & 0xFF, (2 e) & 0xFF, k x 40) with alpha 0x11 (which the reader
-// replaces); the fog starts at e / 2 and runs e & 0xFF; the byte is 255 - (e & 0xFF); sunrise at 96, sunset at
+// replaces); the fog starts at e / 2 and runs 64 + e % 192; the byte is 255 - (e & 0xFF); sunrise at 96, sunset at
 // 288, with near misses of both codes before them.
 DayImage TestDay(uint32_t width = 384, uint32_t height = 178)
 {
@@ -62,7 +63,7 @@ DayImage TestDay(uint32_t width = 384, uint32_t height = 178)
         for (uint32_t t = 0; t < 5; ++t)
             image.Table(rows[t])[e] = 0x11000000u | ((e + t) & 0xFF) << 16 | ((2 * e) & 0xFF) << 8 | (t * 40);
         image.Table(7)[e] = 0xAABBCC00u | (e / 2);
-        image.RowsBeforeEnd(163)[e] = 0x55443300u | (e & 0xFF);
+        image.RowsBeforeEnd(163)[e] = 0x55443300u | (64 + e % 192);
         image.Table(9)[e] = 0x01020300u | (255 - (e & 0xFF));
     }
     uint32_t* marks = image.Table(4);
@@ -120,7 +121,7 @@ TEST_F(SkyDomeTest, TheDaysTablesAreReadFromTheirRows)
             for (int32_t t = 0; t < 5; ++t)
                 EXPECT_EQ(sky.GetTableColour(t, e), TestColour(t, e)) << t << " " << e;
             EXPECT_EQ(sky.GetTableNumber(0, e), e / 2);
-            EXPECT_EQ(sky.GetTableNumber(1, e), e & 0xFF);
+            EXPECT_EQ(sky.GetTableNumber(1, e), 64 + e % 192);
             EXPECT_EQ(sky.GetTableByte(e), 255 - (e & 0xFF));
         }
     }
@@ -202,6 +203,49 @@ TEST_F(SkyDomeTest, AnImageThatCannotServeIsRefusedAndTheDayStaysAFixedDaylight)
     EXPECT_TRUE(reports.boxes.empty());
     EXPECT_NE(reports.debug.find("missing.tga"), std::string::npos);
     EXPECT_FALSE(sky.HasDayTables());
+}
+
+// The fog ends at eight times its range: a time whose range would end it at or before its start (the fog drawn inside
+// out) has the range raised to end it just beyond the start, said once for the image with how many times; the graphics
+// manager keeps the end beyond the start whatever it is sent.
+TEST_F(SkyDomeTest, AFogThatWouldEndBeforeItStartsIsRaisedToEndBeyondIt)
+{
+    struct Case
+    {
+        uint32_t start, range;
+        uint32_t kept; // the range read
+    };
+    const Case cases[] = {{150, 150, 150}, {150, 19, 19}, {150, 18, 19}, {150, 10, 19},  {255, 0, 32},
+                          {0, 0, 1},       {7, 1, 1},     {8, 1, 2},     {200, 100, 100}};
+    testsupport::RecordingReportSink reports;
+    DayImage image = TestDay();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        image.Table(7)[100 + i] = cases[i].start;
+        image.RowsBeforeEnd(163)[100 + i] = cases[i].range;
+    }
+    ASSERT_TRUE(Load(image.Bytes()));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sky.GetTableNumber(0, static_cast<int32_t>(100 + i)), static_cast<int32_t>(cases[i].start));
+        EXPECT_EQ(sky.GetTableNumber(1, static_cast<int32_t>(100 + i)), static_cast<int32_t>(cases[i].kept));
+        EXPECT_GT(8 * cases[i].kept, cases[i].start);
+    }
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_NE(reports.boxes[0].text.find("sun.tga: the fog range ends the fog before it starts at 5 of its 384 times "
+                                         "(the first is time 103)"),
+              std::string::npos)
+        << reports.boxes[0].text;
+
+    // Sent straight to the graphics manager: the end stays beyond the start, and what is not a number is kept out.
+    gm.SetFog(100.0f, 150.0f, 0xFF808080);
+    EXPECT_EQ(std::pair(gm.GetFogStart(), gm.GetFogRange()), std::pair(100.0f, 1200.0f));
+    gm.SetFog(100.0f, 5.0f, 0xFF808080);
+    EXPECT_EQ(std::pair(gm.GetFogStart(), gm.GetFogRange()), std::pair(100.0f, 101.0f));
+    gm.SetFog(std::nanf(""), 5.0f, 0xFF808080);
+    gm.SetFog(50.0f, std::numeric_limits<float>::infinity(), 0xFF808080);
+    EXPECT_EQ(std::pair(gm.GetFogStart(), gm.GetFogRange()), std::pair(100.0f, 101.0f));
 }
 
 TEST_F(SkyDomeTest, ColoursAndNumbersBlendBetweenTwoEntriesAndWrapAtMidnight)

@@ -244,7 +244,10 @@ TEST_F(WorldScripting, FlagsVariablesAndObjectivesKeepToTheirRanges)
     // Words whose index is missing or not a plain number are reported once and never touch index 0.
     StartScript("State STATE_WORLD_STARTUP OnEntry Set Flag-1 1 ; Set Var-1 5 ; Set VarX 5 ; Set ScenarioObj-1 1 ;\n"
                 " Set Flag99999999999 1 ; Add Var0 Var-1 ; Add Var0 Flag-1 ; End End\n");
-    EXPECT_EQ(CountReports("has no index"), 7u);
+    // Read from its file, the script's faults end in one box: this kind once, with its count.
+    EXPECT_EQ(CountReports("has no index"), 1u);
+    EXPECT_EQ(CountReports("has no index of 0 or more - it reads as 0 and is never written - "), 1u);
+    EXPECT_EQ(CountReports("(7 times; the first is shown)"), 1u);
     EXPECT_EQ(std::tuple(world->GetScriptFlags() & 1u, world->GetScriptVar(0), world->GetObjectiveStatus(0)),
               std::tuple(0u, 0, 0u));
     EXPECT_EQ(world->GetScriptFlags(), 0x80000000u);

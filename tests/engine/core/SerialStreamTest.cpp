@@ -259,6 +259,69 @@ TEST_F(SerialStreamFileTest, SameWidthTagsStandInForEachOther)
               std::tuple("Class name : Player2", 132, 0x3F800000u, int16_t(-1), true, "hi", 7, -2));
 }
 
+// A float read only when one comes next: any other item, of the same width or not, is left in place for the read
+// that follows, and a float cut short, or the end of the file, fails as any read would or reads nothing.
+TEST_F(SerialStreamFileTest, AFloatReadOnlyWhenNextTakesAFloatAndLeavesAnythingElse)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes first;   // the item where the float may stand
+        bool taken;    // the float is read
+        float value;   // what it reads
+        bool nextRead; // the int 7 after it reads
+    };
+    const Case cases[] = {
+        {"a float", Item(0x03, {U32(0x40200000u)}), true, 2.5f, true},
+        {"an int", Item(0x05, {U32(0x40200000u)}), false, 0.0f, false},
+        {"an unsigned int", Item(0x0B, {U32(3)}), false, 0.0f, false},
+        {"an array", Item(0x0A, {U32(1), U32(3)}), false, 0.0f, false},
+        {"nothing", {}, false, 0.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Store({c.first, Item(0x05, {U32(7)})});
+        BinarySerialStream in(false, Path().c_str());
+        float value = -1.0f;
+        EXPECT_EQ(in.ReadFloatIfNext(&value), c.taken);
+        if (c.taken)
+        {
+            EXPECT_EQ(value, c.value);
+        }
+        EXPECT_TRUE(in.Good());
+        if (c.nextRead)
+            ExpectInt(in, 7);
+        else
+        {
+            // The item left in place is the next one read.
+            uint32_t tag = 0;
+            if (c.first[0] == 0x0A)
+            {
+                int32_t list[1] = {};
+                EXPECT_TRUE(in.ReadIntArray(list, 1));
+                EXPECT_EQ(list[0], 3);
+            }
+            else
+                EXPECT_TRUE(in.ReadUInt(&tag));
+            ExpectInt(in, 7);
+        }
+    }
+    // At the end of the file nothing is read and the stream stays good; a float cut short fails it.
+    Store({});
+    {
+        BinarySerialStream in(false, Path().c_str());
+        float value = -1.0f;
+        EXPECT_FALSE(in.ReadFloatIfNext(&value));
+        EXPECT_TRUE(in.Good());
+    }
+    Store({{0x03, 0x00, 0x00}});
+    BinarySerialStream in(false, Path().c_str());
+    float value = -1.0f;
+    EXPECT_FALSE(in.ReadFloatIfNext(&value));
+    EXPECT_TRUE(in.IsFailed());
+}
+
 TEST_F(SerialStreamFileTest, TagOfAnotherShapeFailsTheLoadForGood)
 {
     // A bool read where a float stands must not take one byte of the float and lose step; the stream then stays

@@ -97,7 +97,7 @@ TEST_F(ModelManagerTest, UnreadableFilesGiveThePlaceholderWithTheirMessage)
         const char* box;
     } cases[] = {
         {"short.tm", std::vector<uint8_t>(11, 0),
-         "ERROR LOADING MODEL! Using placeholder...|Failed to read model header"},
+         "ERROR LOADING MODEL! Using placeholder...|Failed to read model header\nModel: short.tm"},
         {"old.tm", oldVersion,
          "ERROR LOADING MODEL! Using placeholder|Model version number is different!\nModel: old.tm"},
         {"text.tm",
