@@ -54,7 +54,10 @@ Button::Button(int32_t left, int32_t top, int32_t right, int32_t bottom, const c
     : Widget(left, top, right, bottom), m_bAlwaysDraw(alwaysDraw)
 {
     m_iType = WT_BUTTON;
+    // A button of the front end's dialogs (the main menu's exit box) may run a front-end command, such as quitting.
     m_command = ResolveGuiCommand(GetInGameCommands(), command);
+    if (!m_command)
+        m_command = ResolveGuiCommand(GetFrontEndCommands(), command);
     m_alternative = ResolveGuiCommand(GetInGameCommands(), alternativeCommand);
     if (stateVariable && platform::StrICmp(stateVariable, "None") != 0)
     {

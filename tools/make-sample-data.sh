@@ -129,6 +129,7 @@ shows/show_start.txt|data/Models/D_Ezize/Shows/show_start.tm
 shows/show_end.txt|data/Models/D_Ezize/Shows/show_end.tm
 LAGOON.txt|data/Models/D_Ezize/LAGOON.tm
 ARENA.txt|data/Models/D_Ezize/KAIKOADV.tm
+ARENA.txt|data/Models/D_Ezize/ARENA.tm
 swanboat_stat.txt|data/Models/D_Ezize/swanboat_stat.tm
 swanboat.txt|data/Models/D_Ezize/swanboat.tm
 animals/DOLPHIN_MOVE_00.txt|data/Models/D_Ezize/Characters/Animals/DOLPHIN/DOLPHIN_MOVE_00.tm

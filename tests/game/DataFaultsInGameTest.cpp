@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -54,6 +55,17 @@ bool Replace(const std::string& file, const std::string& from, const std::string
     return true;
 }
 
+// The line (from 1) of a sample script's source that holds `text`, as a number written out; "?" when none does.
+std::string SourceLineOf(const std::string& source, const std::string& text)
+{
+    std::ifstream in(std::string(TW_SOURCE_DIR) + "/sample-data/src/" + source);
+    int number = 1;
+    for (std::string line; std::getline(in, line); ++number)
+        if (line.find(text) != std::string::npos)
+            return std::to_string(number);
+    return "?";
+}
+
 struct Spoilt
 {
     const char* name;
@@ -80,7 +92,8 @@ const Spoilt kSpoilt[] = {
      },
      {"odd number of quotes in gameplay file - the line with the unmatched quote is left out - "
       "data\\script\\mrvbuildings.pis, line ",
-      "read as the number it begins with - 16k - data/Scenario/Scenario1/World.pis, line 14"},
+      "read as the number it begins with - 16k - data/Scenario/Scenario1/World.pis, line " +
+          SourceLineOf("data/Scenario/Scenario1/World.pis", "ENTRANCE 65 16 0 ;")},
      5},
     {"ATableNotScrambled",
      [](const std::string& data)

@@ -110,7 +110,10 @@ TEST_F(CommandTables, EveryCommandOfEverySampleGuiScriptHasAHandler)
             for (size_t i : {7u, 8u})
             {
                 ++named;
-                EXPECT_NE(ResolveGuiCommand(GetInGameCommands(), args[i].c_str()), nullptr) << args[i];
+                // A button's command may be a front-end one; its alternative only an in-game one.
+                EXPECT_TRUE(ResolveGuiCommand(GetInGameCommands(), args[i].c_str()) ||
+                            (i == 7u && ResolveGuiCommand(GetFrontEndCommands(), args[i].c_str())))
+                    << args[i];
             }
         }
         // ScreenButton(8 numbers, name, picture, highlighted picture, command, ...)

@@ -159,9 +159,9 @@ TEST_F(ParkScreenTest, TheWorldIsBuiltOnEntryRunByTheFramesAndDestroyedOnLeaving
         ASSERT_NE(g_pWorld, nullptr);
         EXPECT_EQ(park.GetWorld(), g_pWorld);
         EXPECT_TRUE(g_pWorld->IsBuilt() && park.IsActive());
-        // The world script's five buildings stand and its objective is set.
+        // The world script's five buildings stand and its two objectives are set.
         EXPECT_EQ(g_pWorld->m_NumBuildings, 5);
-        EXPECT_EQ(g_pWorld->m_iObjectiveCount, 1);
+        EXPECT_EQ(g_pWorld->m_iObjectiveCount, 2);
         // The park classes are registered while it exists.
         EXPECT_TRUE(GetObjectFactory(OBJECT_BUILDING) && GetParkServices());
         // The park runs one frame on entry, the last pass's time (a 720 s day opens at 09:00, 270 s in; the
@@ -232,9 +232,12 @@ TEST_F(ParkScreenTest, AScenarioThatCannotBeBuiltSendsThePlayerBackToTheFrontEnd
         file << "'WORLD_SCRIPT' \"data/Scenario/Scenario2/World.pis\"\n";
     }
     harness.EnterPark(1);
+    // The first box tells the faults of the start-up, the missing location among them.
     ASSERT_FALSE(harness.Reports().boxes.empty());
-    EXPECT_EQ(harness.Reports().boxes[0].text,
-              "no WORLD_LEVEL in world script - data/Scenario//Scenario2/Scenario2.pis");
+    EXPECT_NE(harness.Reports().boxes[0].text.find(
+                  "\nno WORLD_LEVEL in world script - data/Scenario//Scenario2/Scenario2.pis\n"),
+              std::string::npos)
+        << harness.Reports().boxes[0].text;
     EXPECT_EQ(g_pWorld, nullptr);
     EXPECT_EQ(game.GetWorldScreen().GetWorld(), nullptr);
     harness.RunFrames(1);

@@ -186,9 +186,9 @@ TEST_F(RadarInGameTest, TheToggleButtonRollsTheRadarUpWithAClick)
 TEST_F(RadarInGameTest, TheProgressExtensionHoldsTheScenariosProgressDialogBesideTheRadar)
 {
     EXPECT_TRUE(Gui().IsProgressExtensionShown());
-    // The sample scenario has one objective and names the dialog "ProgressSample".
-    EXPECT_EQ(Gui().GetProgressExtensionPicture(), "uis_progress_extension1");
-    EXPECT_EQ(Gui().GetProgressDialogName(), "ProgressSample");
+    // The first sample scenario has two objectives and names the dialog "ProgressHarbour".
+    EXPECT_EQ(Gui().GetProgressExtensionPicture(), "uis_progress_extension2");
+    EXPECT_EQ(Gui().GetProgressDialogName(), "ProgressHarbour");
     const DialogItem* dialog = Gui().GetProgressDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetRect().left, 172);

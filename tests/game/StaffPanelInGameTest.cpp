@@ -73,7 +73,7 @@ TEST_F(StaffPanelInGameTest, AClickedCleanersPanelShowsItTakesItsJobsAndDismisse
     const gametest::Frame frame = harness.Screenshot();
     ASSERT_FALSE(frame.pixels.empty());
     gametest::GameHarness::Keep(frame, "staff-panel");
-    EXPECT_TRUE(gametest::NearRgb(frame.At(kPanelLeft + 250, kPanelTop + 242), gametest::kPanelSand, 12));
+    EXPECT_TRUE(gametest::NearRgb(frame.At(kPanelLeft + 215, kPanelTop + 242), gametest::kPanelSand, 12));
     for (const int row : {6, 28})
     {
         EXPECT_GT(gametest::PanelTextPixels(frame, kPanelLeft, kPanelTop, row), 40)

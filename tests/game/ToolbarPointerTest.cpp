@@ -290,7 +290,7 @@ TEST_F(ToolbarPointerTest, EachPanelsButtonDoesWhatItsCommandSays)
     const auto building = [](const char* name)
     { return static_cast<BuildingObject*>(g_pObjectManager->GetBuildingsByName(name).front()); };
     BuildingObject* lagoon = building("LAGOON");
-    BuildingObject* arena = building("ARENA");
+    BuildingObject* arena = building("KAIKOADV");
     ASSERT_NE(arena->GetScheduler(), nullptr);
     const auto panelLeft = [this]
     {

@@ -9,6 +9,7 @@
 #include "gui/ReportText.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -85,15 +86,18 @@ TEST_F(ScriptReportTest, AGarbledScriptReportsEachFaultOnceAtLoadWithoutRawBytes
     const std::string& box = reports.boxes[0].text;
     EXPECT_TRUE(Printable(box)) << box;
     EXPECT_GT(met, 3 * parsed.faults.size()) << "most faults repeat a kind already reported";
-    // Each kind of the script's faults (at most six, and the pictures its widgets name are not there: one kind more)
-    // is told once, with the line it was first met on.
-    ASSERT_LT(parsed.faults.size(), ReportBatch::kListedKinds);
-    for (const GuiFault& fault : parsed.faults)
+    // The box lists the first kinds of the script's faults met, each once with the line it was first met on, and
+    // counts the rest (the pictures its widgets name are not there either: one kind more).
+    ASSERT_GE(parsed.faults.size(), 3u);
+    const size_t listed = std::min<size_t>(parsed.faults.size(), ReportBatch::kListedKinds);
+    for (size_t i = 0; i < parsed.faults.size(); ++i)
     {
-        const std::string head = fault.text.substr(0, fault.text.find('\r'));
-        EXPECT_EQ(Mentions(box, head), 1) << head << " in " << box;
+        const std::string head = parsed.faults[i].text.substr(0, parsed.faults[i].text.find('\r'));
+        EXPECT_EQ(Mentions(box, head), i < listed ? 1 : 0) << head << " in " << box;
     }
-    EXPECT_GE(Mentions(box, ", line "), static_cast<int>(parsed.faults.size())) << box;
+    EXPECT_GE(Mentions(box, ", line "), static_cast<int>(listed)) << box;
+    EXPECT_EQ(Mentions(box, "more kinds, told in the log"), parsed.faults.size() + 1 > ReportBatch::kListedKinds)
+        << box;
     // Every kind is in the log, once.
     for (const GuiFault& fault : parsed.faults)
         EXPECT_EQ(DebugLines(fault.text), 1) << fault.text;

@@ -69,7 +69,7 @@ TEST_F(SampleData, EveryTableLoadsWithoutAReport)
                          params->GetAnimalCount(), params->GetResearchCount(), params->GetRescueCount(),
                          params->GetSceneryCount() >= 3, names.numMaleNames > 0, names.numFemaleNames > 0,
                          names.numSurnames > 0),
-              std::tuple(8u, 2u, 11u, 1u, 6u, 3u, true, true, true, true));
+              std::tuple(8u, 2u, 12u, 1u, 6u, 3u, true, true, true, true));
 }
 
 // Every first name and surname of the guest list is a text of the sample table, and the lists are long enough that
