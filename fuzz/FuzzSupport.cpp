@@ -50,13 +50,22 @@ void Init()
     if (!g_folder.empty())
         return;
     platform::SetReportSink(&g_sink);
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tw-fuzz-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (!mkdtemp(buffer.data()))
+    // In memory when it can be: a target writes a file or more for every input, and a disk's file system sends a
+    // file rewritten in place (and every file synced) to the disk, which costs more than the rest of the input.
+    const char* temp = std::getenv("TMPDIR");
+    for (const char* base : {"/dev/shm", temp && *temp ? temp : "/tmp", "/tmp"})
+    {
+        std::string pattern = std::string(base) + "/tw-fuzz-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back(0);
+        if (mkdtemp(buffer.data()))
+        {
+            g_folder = buffer.data();
+            break;
+        }
+    }
+    if (g_folder.empty())
         std::abort();
-    g_folder = buffer.data();
     std::filesystem::current_path(g_folder);
     std::atexit(RemoveFolder);
 }

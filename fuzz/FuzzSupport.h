@@ -8,8 +8,9 @@
 namespace fuzzsupport
 {
 
-// Installs a sink that drops message boxes and debugger output, and makes a fresh folder under the temporary
-// folder the working directory, so readers that take relative game paths find what the target writes there.
+// Installs a sink that drops message boxes and debugger output, and makes a fresh folder under /dev/shm (or, where
+// that cannot be, the temporary folder) the working directory, so readers that take relative game paths find what
+// the target writes there.
 // Safe to call on every input; the work is done once.
 void Init();
 
