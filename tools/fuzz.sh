@@ -44,8 +44,14 @@ main() {
         echo "fuzz.sh: building the fuzz targets in $build"
         mkdir -p "$build"
         local buildLog="$build/build.log"
+        # Optimised lightly, with line tables only (enough for the sanitizers' stack traces), and linked by lld when
+        # it is there: CI builds these from scratch each time, and -O2 with full debug information costs far more
+        # to compile and link yet finds nothing more.
+        local flags="-O1 -gline-tables-only -DNDEBUG" linkFlags=""
+        command -v ld.lld >/dev/null && linkFlags="-fuse-ld=lld"
         if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON \
-            -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF &&
+            -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
+            -DCMAKE_EXE_LINKER_FLAGS="$linkFlags" -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF &&
             cmake --build "$build" -j "${TW_BUILD_JOBS:-$(nproc)}" --target fuzz_all; } >"$buildLog" 2>&1; then
             tail -n 40 "$buildLog" >&2
             echo "fuzz.sh: the fuzz targets did not build (whole output in $buildLog)" >&2
