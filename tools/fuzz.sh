@@ -36,8 +36,9 @@ main() {
         echo "usage: tools/fuzz.sh [seconds] [target...] | --seeds" >&2
         exit 2
     fi
-    build="${TW_FUZZ_BUILD:-$root/build/fuzz}"
-    corpus="${TW_CORPUS_DIR:-$root/../shared/corpus}"
+    # Absolute: the targets change their working folder, and their corpus and finds are named from the build.
+    build="$(realpath -m "${TW_FUZZ_BUILD:-$root/build/fuzz}")"
+    corpus="$(realpath -m "${TW_CORPUS_DIR:-$root/../shared/corpus}")"
     jobs="${TW_FUZZ_JOBS:-1}"
 
     if [[ "${TW_FUZZ_PREBUILT:-}" != 1 ]]; then
