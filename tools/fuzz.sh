@@ -121,8 +121,12 @@ main() {
         [[ -d "$root/tests/data/regress/$name" ]] && args+=("$root/tests/data/regress/$name")
         [[ -n "$folder" && -d "$corpus/$folder" ]] && args+=("$corpus/$folder")
 
+        # ASan keeps freed memory aside to catch late uses of it; at its default 256 MiB a run of seconds meets
+        # fresh pages on nearly every allocation, which costs most targets more than their inputs' own work. 64 MiB
+        # still holds what an input frees well past its end. ASAN_OPTIONS set outside come after, and win.
         local status=0
-        timeout -k 10 "$limit" "$build/fuzz/fuzz_$name" "${args[@]}" >"$dir/log" 2>&1 || status=$?
+        ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+            timeout -k 10 "$limit" "$build/fuzz/fuzz_$name" "${args[@]}" >"$dir/log" 2>&1 || status=$?
         local execs edges crashes timeouts ooms
         execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -n 1)"
         # A run that stops on its first inputs never reports coverage.
