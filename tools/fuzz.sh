@@ -88,9 +88,9 @@ main() {
     # what it found, naming the target, to run/<name>/faults (empty when it found nothing).
     run_target() {
         set +e
-        local name="$1" progress="$2" line dict patterns folder
+        local name="$1" progress="$2" line dict patterns folder maxLen
         line="$(grep "^$name|" "$list")"
-        IFS='|' read -r _ dict patterns folder <<<"$line"
+        IFS='|' read -r _ dict patterns folder maxLen <<<"$line"
         local dir="$build/run/$name"
         rm -rf "$dir/seeds"
         mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/seeds" "$dir/found"
@@ -100,6 +100,8 @@ main() {
         local args=(-max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1
             -artifact_prefix="$dir/artifacts/" "$dir/corpus")
         [[ -n "$dict" ]] && args=(-dict="$root/fuzz/dict/$dict" "${args[@]}")
+        # The longest input the target tries, when fuzz/targets.cmake bounds it (longer seeds are cut to it).
+        [[ -n "$maxLen" ]] && args=(-max_len="$maxLen" "${args[@]}")
         # Seeds: the files the tests wrote whose names match the target's patterns, the target's regression
         # inputs, and the corpus folder in place.
         if [[ -n "$patterns" && -d "$seeds" ]]; then

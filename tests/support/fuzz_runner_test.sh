@@ -59,9 +59,10 @@ esac
 EOF
 chmod +x "$build/stand-in"
 : >"$build/fuzz_targets.txt"
+# Only "clean" bounds its inputs' length.
 for name in "${names[@]}"; do
     ln -s ../stand-in "$build/fuzz/fuzz_$name"
-    echo "$name|||" >>"$build/fuzz_targets.txt"
+    [[ "$name" == clean ]] && echo "$name||||512" >>"$build/fuzz_targets.txt" || echo "$name||||" >>"$build/fuzz_targets.txt"
 done
 
 failures=0
@@ -118,6 +119,9 @@ grep -qE "^\[[0-9]+/9\] crash +executions +3 +edges +0 " "$work/out" || fail "cr
 
 # A target's regression inputs seed it.
 grep -qxF "$root/tests/data/regress/tm" "$build/fuzz/tm.args" || fail "tm: not given its regression inputs"
+# A target's longest input is passed on; one without its own is left to libFuzzer.
+grep -qxF -- "-max_len=512" "$build/fuzz/clean.args" || fail "clean: not given its longest input"
+grep -q -- "^-max_len=" "$build/fuzz/tm.args" && fail "tm: given a longest input it has not"
 
 # What the faulty run found is kept aside, not reported again.
 run 0 clean
