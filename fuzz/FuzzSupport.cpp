@@ -95,6 +95,25 @@ std::string WriteBleFile(const char* name, const uint8_t* data, size_t size)
     return bleName;
 }
 
+std::vector<uint8_t> ReadFile(const char* name)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(PlainPath(name).c_str(), "rb");
+    if (!file)
+        return bytes;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+    {
+        const long length = std::ftell(file);
+        if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0)
+        {
+            bytes.resize(static_cast<size_t>(length));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        }
+    }
+    std::fclose(file);
+    return bytes;
+}
+
 void RemoveFile(const char* name)
 {
     std::error_code error;

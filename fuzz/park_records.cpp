@@ -15,9 +15,7 @@
 #include "world/World.h"
 #include "world/WorldMap.h"
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,12 +121,6 @@ Record Fresh(MadeObjects& made, uint8_t kind)
     }
 }
 
-std::vector<char> Bytes(const char* file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool Load(const Record& record, const char* file)
 {
     BinarySerialStream in(false, file);
@@ -160,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!Load(second, "first.sav"))
         __builtin_trap(); // a record saved after a load does not load again
     Save(second, "second.sav");
-    if (Bytes("first.sav") != Bytes("second.sav"))
+    if (fuzzsupport::ReadFile("first.sav") != fuzzsupport::ReadFile("second.sav"))
         __builtin_trap(); // loaded and saved again, a record changed
     return 0;
 }
