@@ -50,13 +50,22 @@ void Init()
     if (!g_folder.empty())
         return;
     platform::SetReportSink(&g_sink);
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tw-fuzz-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (!mkdtemp(buffer.data()))
+    // In memory when it can be: a target writes a file or more for every input, and a disk's file system sends a
+    // file rewritten in place (and every file synced) to the disk, which costs more than the rest of the input.
+    const char* temp = std::getenv("TMPDIR");
+    for (const char* base : {"/dev/shm", temp && *temp ? temp : "/tmp", "/tmp"})
+    {
+        std::string pattern = std::string(base) + "/tw-fuzz-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back(0);
+        if (mkdtemp(buffer.data()))
+        {
+            g_folder = buffer.data();
+            break;
+        }
+    }
+    if (g_folder.empty())
         std::abort();
-    g_folder = buffer.data();
     std::filesystem::current_path(g_folder);
     std::atexit(RemoveFolder);
 }
@@ -84,6 +93,25 @@ std::string WriteBleFile(const char* name, const uint8_t* data, size_t size)
         scrambled[i] = static_cast<uint8_t>(~data[i]);
     WriteFile(bleName.c_str(), scrambled.data(), scrambled.size());
     return bleName;
+}
+
+std::vector<uint8_t> ReadFile(const char* name)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(PlainPath(name).c_str(), "rb");
+    if (!file)
+        return bytes;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+    {
+        const long length = std::ftell(file);
+        if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0)
+        {
+            bytes.resize(static_cast<size_t>(length));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        }
+    }
+    std::fclose(file);
+    return bytes;
 }
 
 void RemoveFile(const char* name)

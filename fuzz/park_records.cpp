@@ -15,9 +15,7 @@
 #include "world/World.h"
 #include "world/WorldMap.h"
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +53,15 @@ struct Park
     std::unique_ptr<ObjectManager> objects = std::make_unique<ObjectManager>();
 };
 
+// The park, built once: its object manager and map cost far more than a record's round trip. Each input starts from
+// it as built: the animals it made are removed after it, its messages go with a fresh message handler, and no cell
+// of the map may still list an object.
+Park& ThePark()
+{
+    static Park* park = new Park;
+    return *park;
+}
+
 // A record of the kind chosen: its load and its save, on a fresh object each time.
 struct Record
 {
@@ -62,13 +69,33 @@ struct Record
     std::function<void(SerialStream&)> dump;
 };
 
-Record Fresh(Park& park, uint8_t kind)
+// Removes the animals made for one input from the park when the input ends, however it ends.
+struct MadeObjects
+{
+    explicit MadeObjects(Park& owner) : park(owner) {}
+    ~MadeObjects()
+    {
+        for (uint32_t id : ids)
+            park.objects->RemoveObject(id);
+        park.messages = std::make_unique<MessageHandler>();
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                if (park.map->GetCell({x, y})->CountObjects() != 0)
+                    __builtin_trap(); // a removed animal is still listed on the map
+    }
+    Park& park;
+    std::vector<uint32_t> ids;
+};
+
+Record Fresh(MadeObjects& made, uint8_t kind)
 {
     switch (kind % 5)
     {
     case 0:
     {
-        auto* animal = static_cast<AnimalObject*>(park.objects->CreateObject("DOLPHIN", OBJECT_ANIMAL));
+        auto* animal = static_cast<AnimalObject*>(made.park.objects->CreateObject("DOLPHIN", OBJECT_ANIMAL));
+        // The id it was made with: a load replaces the object's own.
+        made.ids.push_back(animal->GetID());
         return {[animal](SerialStream& s) { return animal->Load(s); }, [animal](SerialStream& s) { animal->Dump(s); }};
     }
     case 1:
@@ -94,12 +121,6 @@ Record Fresh(Park& park, uint8_t kind)
     }
 }
 
-std::vector<char> Bytes(const char* file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool Load(const Record& record, const char* file)
 {
     BinarySerialStream in(false, file);
@@ -122,16 +143,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     fuzzsupport::WriteFile("record.sav", data + 1, size - 1);
-    Park park;
-    const Record first = Fresh(park, data[0]);
+    MadeObjects made(ThePark());
+    const Record first = Fresh(made, data[0]);
     if (!Load(first, "record.sav"))
         return 0;
     Save(first, "first.sav");
-    const Record second = Fresh(park, data[0]);
+    const Record second = Fresh(made, data[0]);
     if (!Load(second, "first.sav"))
         __builtin_trap(); // a record saved after a load does not load again
     Save(second, "second.sav");
-    if (Bytes("first.sav") != Bytes("second.sav"))
+    if (fuzzsupport::ReadFile("first.sav") != fuzzsupport::ReadFile("second.sav"))
         __builtin_trap(); // loaded and saved again, a record changed
     return 0;
 }

@@ -8,20 +8,12 @@
 #include "engine/render/SceneObject.h"
 #include "fuzz/FuzzSupport.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-std::vector<char> ReadAll(const char* name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Loads the record into a fresh object of the kind; when it loads, dumps it, loads the dump into another object and
 // checks that its dump is the same bytes.
@@ -51,7 +43,7 @@ template <typename Object> void RoundTrip(uint32_t kind)
         if (!out.Close())
             __builtin_trap();
     }
-    if (ReadAll("once.sav") != ReadAll("twice.sav"))
+    if (fuzzsupport::ReadFile("once.sav") != fuzzsupport::ReadFile("twice.sav"))
         __builtin_trap(); // loading and saving again changed the record
     g_AnimationScheduler.Clear();
 }

@@ -7,8 +7,6 @@
 #include "world/World.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -48,8 +46,7 @@ std::vector<uint8_t> SaveOf(const World& world, const char* name)
         world.Save(out);
         out.Close();
     }
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return fuzzsupport::ReadFile(name);
 }
 
 } // namespace

@@ -36,16 +36,23 @@ main() {
         echo "usage: tools/fuzz.sh [seconds] [target...] | --seeds" >&2
         exit 2
     fi
-    build="${TW_FUZZ_BUILD:-$root/build/fuzz}"
-    corpus="${TW_CORPUS_DIR:-$root/../shared/corpus}"
+    # Absolute: the targets change their working folder, and their corpus and finds are named from the build.
+    build="$(realpath -m "${TW_FUZZ_BUILD:-$root/build/fuzz}")"
+    corpus="$(realpath -m "${TW_CORPUS_DIR:-$root/../shared/corpus}")"
     jobs="${TW_FUZZ_JOBS:-1}"
 
     if [[ "${TW_FUZZ_PREBUILT:-}" != 1 ]]; then
         echo "fuzz.sh: building the fuzz targets in $build"
         mkdir -p "$build"
         local buildLog="$build/build.log"
+        # Optimised lightly, with line tables only (enough for the sanitizers' stack traces), and linked by lld when
+        # it is there: CI builds these from scratch each time, and -O2 with full debug information costs far more
+        # to compile and link yet finds nothing more.
+        local flags="-O1 -gline-tables-only -DNDEBUG" linkFlags=""
+        command -v ld.lld >/dev/null && linkFlags="-fuse-ld=lld"
         if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON \
-            -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF &&
+            -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
+            -DCMAKE_EXE_LINKER_FLAGS="$linkFlags" -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF &&
             cmake --build "$build" -j "${TW_JOBS:-$(nproc)}" --target fuzz_all; } >"$buildLog" 2>&1; then
             tail -n 40 "$buildLog" >&2
             echo "fuzz.sh: the fuzz targets did not build (whole output in $buildLog)" >&2
@@ -81,9 +88,9 @@ main() {
     # what it found, naming the target, to run/<name>/faults (empty when it found nothing).
     run_target() {
         set +e
-        local name="$1" progress="$2" line dict patterns folder
+        local name="$1" progress="$2" line dict patterns folder maxLen
         line="$(grep "^$name|" "$list")"
-        IFS='|' read -r _ dict patterns folder <<<"$line"
+        IFS='|' read -r _ dict patterns folder maxLen <<<"$line"
         local dir="$build/run/$name"
         rm -rf "$dir/seeds"
         mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/seeds" "$dir/found"
@@ -93,6 +100,8 @@ main() {
         local args=(-max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1
             -artifact_prefix="$dir/artifacts/" "$dir/corpus")
         [[ -n "$dict" ]] && args=(-dict="$root/fuzz/dict/$dict" "${args[@]}")
+        # The longest input the target tries, when fuzz/targets.cmake bounds it (longer seeds are cut to it).
+        [[ -n "$maxLen" ]] && args=(-max_len="$maxLen" "${args[@]}")
         # Seeds: the files the tests wrote whose names match the target's patterns, the target's regression
         # inputs, and the corpus folder in place.
         if [[ -n "$patterns" && -d "$seeds" ]]; then
@@ -114,8 +123,12 @@ main() {
         [[ -d "$root/tests/data/regress/$name" ]] && args+=("$root/tests/data/regress/$name")
         [[ -n "$folder" && -d "$corpus/$folder" ]] && args+=("$corpus/$folder")
 
+        # ASan keeps freed memory aside to catch late uses of it; at its default 256 MiB a run of seconds meets
+        # fresh pages on nearly every allocation, which costs most targets more than their inputs' own work. 64 MiB
+        # still holds what an input frees well past its end. ASAN_OPTIONS set outside come after, and win.
         local status=0
-        timeout -k 10 "$limit" "$build/fuzz/fuzz_$name" "${args[@]}" >"$dir/log" 2>&1 || status=$?
+        ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+            timeout -k 10 "$limit" "$build/fuzz/fuzz_$name" "${args[@]}" >"$dir/log" 2>&1 || status=$?
         local execs edges crashes timeouts ooms
         execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -n 1)"
         # A run that stops on its first inputs never reports coverage.

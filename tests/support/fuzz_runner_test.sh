@@ -3,6 +3,8 @@
 # each run reports only what it found itself, and every target's line is printed as it ends.
 # Usage: fuzz_runner_test.sh <source folder>
 set -uo pipefail
+# Whether the runner notes a missing corpus is this test's to choose, not its caller's.
+unset TW_CORPUS_NOTED
 root="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -59,9 +61,12 @@ esac
 EOF
 chmod +x "$build/stand-in"
 : >"$build/fuzz_targets.txt"
+# Only "clean" bounds its inputs' length.
 for name in "${names[@]}"; do
     ln -s ../stand-in "$build/fuzz/fuzz_$name"
-    echo "$name|||" >>"$build/fuzz_targets.txt"
+    maxLen=""
+    [[ "$name" == clean ]] && maxLen=512
+    echo "$name||||$maxLen" >>"$build/fuzz_targets.txt"
 done
 
 failures=0
@@ -119,10 +124,14 @@ grep -qE "^\[[0-9]+/9\] crash +executions +3 +edges +0 " "$work/out" || fail "cr
 
 # A target's regression inputs seed it.
 grep -qxF "$root/tests/data/regress/tm" "$build/fuzz/tm.args" || fail "tm: not given its regression inputs"
+# A target's longest input is passed on; one without its own is left to libFuzzer.
+grep -qxF -- "-max_len=512" "$build/fuzz/clean.args" || fail "clean: not given its longest input"
+grep -q -- "^-max_len=" "$build/fuzz/tm.args" && fail "tm: given a longest input it has not"
 
-# What the faulty run found is kept aside, not reported again.
-run 0 clean
+# What the faulty run found is kept aside, not reported again; a caller that knows the corpus is missing is not told.
+TW_CORPUS_NOTED=1 run 0 clean
 [[ -f "$build/run/crash/found/crash-0001" ]] || fail "the earlier finding was not kept"
+[[ -s "$work/err" ]] && fail "clean run with the corpus noted: reports $(cat "$work/err")"
 
 echo "$failures failures"
 [[ $failures -eq 0 ]]
