@@ -11,7 +11,6 @@
 #include "gui/Image.h"
 #include "gui/ScreenElements.h"
 #include "gui/ScreenListBox.h"
-#include "platform/Window.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/PointerGameTest.h"
 #include "tests/game/XPointer.h"
@@ -392,17 +391,14 @@ TEST_F(FrontEndWalkTest, TheMenusExitBoxIsDrawnWholeAfterTheParksQuitBox)
     Wait(0.5f);
     EXPECT_FALSE(Gui().IsDialogOpen("ExitConfirmBox"));
     // Opened again, its Quit button asks the program to close, as the window's own close does.
-    for (platform::WindowMessage m; platform::PollWindowMessage(&m);)
-    {
-    }
+    ASSERT_TRUE(running);
     Click(400, 257);
     Wait(1.0f);
     ASSERT_TRUE(Gui().IsDialogOpen("ExitConfirmBox"));
     Click(290, 345);
     Wait(0.5f);
-    platform::WindowMessage message;
-    ASSERT_TRUE(platform::PollWindowMessage(&message)) << "Quit did nothing";
-    EXPECT_EQ(message.type, platform::WindowMessage::Close);
+    EXPECT_FALSE(running) << "Quit did nothing";
+    running = true;
 }
 
 // The options' video page: the materials list, opened, lies over the texture filter's box below it and over the note

@@ -84,7 +84,7 @@ run() {
         [[ "$mode" == table ]] && echo "$name" >"$build/fuzz/$name.behaviour" || echo "$mode" >"$build/fuzz/$name.behaviour"
     done
     # The runner's own note of a missing corpus is tested here, whatever the caller has already said.
-    TW_CORPUS_NOTED= TW_FUZZ_BUILD="$build" TW_FUZZ_PREBUILT=1 TW_FUZZ_JOBS=${#names[@]} TW_FUZZ_GRACE=1 TW_CORPUS_DIR="$work/no-corpus" \
+    TW_FUZZ_BUILD="$build" TW_FUZZ_PREBUILT=1 TW_FUZZ_JOBS=${#names[@]} TW_FUZZ_GRACE=1 TW_CORPUS_DIR="$work/no-corpus" \
         bash "$root/tools/fuzz.sh" 1 "${names[@]}" >"$work/out" 2>"$work/err"
     local status=$?
     [[ $status -eq $expected ]] || fail "$mode run: exit status $status, expected $expected"
