@@ -115,7 +115,7 @@ void Game::GetVariable(const char* keyword, platform::WString& text)
     else if (std::strcmp(keyword, "VIDEO_OBJECT_DETAIL") == 0)
         SetFloat(text, options.m_fObjectDetail);
     else
-        GetLogger()->Report(0, "Game::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "Game::GetVariable - data keyword not recognised - %s", keyword);
 }
 
 void Game::SetVariable(const char* keyword, const DialogValue& typed)

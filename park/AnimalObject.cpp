@@ -769,7 +769,7 @@ void AnimalObject::GetVariable(const char* keyword, platform::WString& text)
                 return;
             }
         }
-        GetLogger()->Report(0, "AnimalObject::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "AnimalObject::GetVariable - data keyword not recognised - %s", keyword);
     }
     else if (is("ANIMAL_OPINION_FOOD") || is("ANIMAL_OPINION_CLEANLINESS") || is("ANIMAL_OPINION_CROWDING"))
     {
@@ -798,7 +798,8 @@ void AnimalObject::GetVariable(const char* keyword, platform::WString& text)
     }
     else
     {
-        GetLogger()->Report(0, "AnimalObject::GetVariable - data keyword not recognised - %s", keyword ? keyword : "");
+        GetLogger()->ReportOnce(0, "AnimalObject::GetVariable - data keyword not recognised - %s",
+                                keyword ? keyword : "");
     }
 }
 

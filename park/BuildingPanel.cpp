@@ -466,7 +466,7 @@ void BuildingObject::GetVariable(const char* keyword, platform::WString& text)
     }
     else
     {
-        GetLogger()->Report(0, "BuildingObject::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "BuildingObject::GetVariable - data keyword not recognised - %s", keyword);
     }
 }
 
@@ -518,6 +518,6 @@ void BuildingObject::SetVariable(const char* keyword, const int32_t* value)
     }
     else
     {
-        GetLogger()->Report(0, "BuildingObject::SetVariable - keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "BuildingObject::SetVariable - keyword not recognised - %s", keyword);
     }
 }

@@ -192,7 +192,7 @@ void GuestObject::GetVariable(const char* keyword, platform::WString& text)
                 return;
             }
         }
-        GetLogger()->Report(0, "GuestObject::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "GuestObject::GetVariable - data keyword not recognised - %s", keyword);
     }
     else if (std::strcmp(keyword, "GUEST_HAPPY_PERCENT") == 0)
     {
@@ -239,6 +239,6 @@ void GuestObject::GetVariable(const char* keyword, platform::WString& text)
     }
     else
     {
-        GetLogger()->Report(0, "GuestObject::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "GuestObject::GetVariable - data keyword not recognised - %s", keyword);
     }
 }

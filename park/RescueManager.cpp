@@ -526,7 +526,7 @@ void RescueManager::GetVariable(const char* keyword, platform::WString& text)
     else if (std::strcmp(keyword, "NOT_RESCUE_POPUPS") == 0)
         text = popups ? u"0" : u"1";
     else
-        GetLogger()->Report(0, "RescueManager::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "RescueManager::GetVariable - data keyword not recognised - %s", keyword);
 }
 
 void RescueManager::SetVariable(const char* keyword, const int32_t* value)

@@ -253,7 +253,7 @@ void ResearchManager::GetVariable(const char* keyword, platform::WString& text)
     else if (std::strcmp(keyword, "RESEARCH_COMPLETE%") == 0)
         text = FormatChecked(u"%d%%", {static_cast<int>(GetProgress() * 100.0f)});
     else
-        GetLogger()->Report(0, "ResearchManager::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "ResearchManager::GetVariable - data keyword not recognised - %s", keyword);
 }
 
 void ResearchManager::SetVariable(const char* keyword, const int32_t* value)
@@ -271,7 +271,7 @@ void ResearchManager::SetVariable(const char* keyword, const int32_t* value)
             options->m_bResearchPopups = !on;
     }
     else
-        GetLogger()->Report(0, "ResearchManager::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "ResearchManager::GetVariable - data keyword not recognised - %s", keyword);
 }
 
 void ResearchManager::Dump(SerialStream& stream) const

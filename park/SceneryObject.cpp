@@ -620,7 +620,7 @@ void Scenery::GetVariable(const char* keyword, platform::WString& text)
     }
     else
     {
-        GetLogger()->Report(0, "Scenery::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "Scenery::GetVariable - data keyword not recognised - %s", keyword);
     }
 }
 

@@ -480,7 +480,8 @@ void ShowScheduler::GetVariable(const char* keyword, platform::WString& text)
     else if (is("SHOW_RATING"))
         text = FormatTableText("SS_OVERALL_RATING_FORMAT", {TableText(MoveGrade(m_fRating))});
     else
-        GetLogger()->Report(0, "ShowScheduler::GetVariable - data keyword not recognised - %s", keyword ? keyword : "");
+        GetLogger()->ReportOnce(0, "ShowScheduler::GetVariable - data keyword not recognised - %s",
+                                keyword ? keyword : "");
 }
 
 void ShowScheduler::SetVariable(const char* /*keyword*/, const int32_t* /*value*/) {}

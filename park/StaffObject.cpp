@@ -646,12 +646,12 @@ void StaffObject::GetVariable(const char* keyword, platform::WString& text)
     else if (std::strcmp(keyword, "STAFF_NAME") == 0)
         text = m_name;
     else
-        GetLogger()->Report(0, "StaffObject::GetVariable - data keyword not recognised - %s", keyword);
+        GetLogger()->ReportOnce(0, "StaffObject::GetVariable - data keyword not recognised - %s", keyword);
 }
 
 void StaffObject::SetVariable(const char* keyword, const int32_t* /*value*/)
 {
-    GetLogger()->Report(0, "StaffObject::SetVariable - data keyword not recognised - %s", keyword ? keyword : "");
+    GetLogger()->ReportOnce(0, "StaffObject::SetVariable - data keyword not recognised - %s", keyword ? keyword : "");
 }
 
 // ---------------------------------------------------------------- save record

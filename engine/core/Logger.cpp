@@ -88,6 +88,17 @@ void Logger::ReportKind(int level, const char* kind, const char* format, ...)
     va_end(args);
 }
 
+void Logger::ReportOnce(int level, const char* format, ...)
+{
+    char text[kBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (m_Told.insert(text).second)
+        ReportKind(level, format, "%s", text);
+}
+
 void Logger::ShowBox(const char* title, const char* kind, const char* text)
 {
     if (g_BatchDepth > 0)

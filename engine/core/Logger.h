@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 class Logger : public EngineService
@@ -24,6 +25,9 @@ public:
     // reports by: the format, or for a caller that formats its text first, the format it used.
     void ReportV(int level, const char* kind, const char* format, va_list args) __attribute__((format(printf, 4, 0)));
     void ReportKind(int level, const char* kind, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    // Report, but only the first time this run that the formatted text comes: a fault met again every frame (a panel
+    // asking an object for a keyword it does not know) is told once, naming what it was asked.
+    void ReportOnce(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // A box with a title of its own, shown as a level-0 report is: gathered by its kind while a report batch is open.
     void ShowBox(const char* title, const char* kind, const char* text);
     virtual void Flush();
@@ -33,6 +37,7 @@ public:
 
 private:
     char m_szBuffer[kBufferSize] = {};
+    std::set<std::string> m_Told; // the texts ReportOnce has told
 };
 
 // The engine root's logger, or a stand-alone one while no engine root exists (tools and tests).

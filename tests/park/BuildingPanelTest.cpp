@@ -190,6 +190,9 @@ TEST_F(Panel, AnswersEveryKeywordFromTheBuildingAndThePark)
         {toilet, "ROOF_CHECK_STATE", u"1"},
         {kiosk, "ROOF_CHECK_STATE", u"0"},
         {kiosk, "NO_SUCH_KEYWORD", u""},
+        // Asked again (a panel asks every frame), by the same building or another: told once.
+        {kiosk, "NO_SUCH_KEYWORD", u""},
+        {toilet, "NO_SUCH_KEYWORD", u""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Get(c.building, c.keyword), c.text) << c.keyword;
@@ -287,7 +290,9 @@ TEST_F(Panel, SetsPricesLevelsTheRoofAndOpening)
     EXPECT_FALSE(empty->IsOpen());
     toilet->SetVariable("ROOF_CHECK", &off);
     EXPECT_EQ(Get(toilet, "ROOF_CHECK"), u"0");
-    kiosk->SetVariable("NO_SUCH_KEYWORD", &on);
+    // Written again and again, as a slider dragged writes: told once.
+    for (int i = 0; i < 3; ++i)
+        kiosk->SetVariable("NO_SUCH_KEYWORD", &on);
     kiosk->SetVariable("BI_BUILDING_OPEN", nullptr);
     EXPECT_EQ(park.CountReports("BuildingObject::SetVariable - keyword not recognised - NO_SUCH_KEYWORD"), 1u);
 }
