@@ -135,6 +135,17 @@ void CheckRegistrations(const SBone& bone)
         CheckRegistrations(child);
 }
 
+// True when the mesh manager is open and nothing was registered since: no handle given out, no buffer made and
+// nothing counted, just as Open leaves it. Opening it again costs more than most inputs (a fresh record table, and
+// fresh device buffers at the first registration), so it is done only for a manager that was used.
+bool Untouched()
+{
+    return g_MeshManager.IsOpen() && g_MeshManager.GetMeshCount() == 1 && g_MeshManager.GetIndexBufferCount() == 0 &&
+           g_MeshManager.GetVertexBufferCount() == 0 && g_MeshManager.GetIndicesRegistered() == 0 &&
+           g_MeshManager.GetVerticesRegistered() == 0 && g_MeshManager.GetIndicesLeft() == 0 &&
+           g_MeshManager.GetVerticesLeft() == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -148,8 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Each input starts from a fresh set of tables, as a program that loads this one model would.
     static_cast<platform::RecordingDevice*>(renderer->GetDevice())->ClearLog();
-    g_MeshManager.Close();
-    g_MeshManager.Open(renderer);
+    if (!Untouched())
+    {
+        g_MeshManager.Close();
+        g_MeshManager.Open(renderer);
+    }
     g_TextureManager.Init(64);
     g_TextureManager.SetReductionLevel(1); // the large DDT loses its first level
     g_ChannelStore = ChannelStore();

@@ -1,6 +1,7 @@
 // Fuzz target: a walker's saved record (its walk, its path and its base) loaded into a small park beside a leader
 // that walks; a walker that loads walks 300 frames and must stand at a finite position on the map, then saves and
-// loads again alike.
+// loads again alike. The park is built again only when an input has changed it: most records are refused, and
+// building one (its object manager's tables above all) costs more than reading one.
 #include "engine/core/SerialStream.h"
 #include "fuzz/FuzzSupport.h"
 #include "scripts/ObjectStates.h"
@@ -13,7 +14,9 @@
 #include "world/WorldMap.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -56,6 +59,7 @@ struct Park
         order.dwFlags = 16;
         order.dwData = 224;
         messages->Send(order);
+        asBuilt = Records();
     }
     ~Park()
     {
@@ -71,6 +75,14 @@ struct Park
         BinarySerialStream in(false, file);
         return walker->Load(in);
     }
+    // The saved records of the leader and the walker, one after the other.
+    std::vector<uint8_t> Records() const
+    {
+        BinarySerialStream out{BinarySerialStream::InMemory{}};
+        leader->Dump(out);
+        walker->Dump(out);
+        return out.TakeBytes();
+    }
     std::unique_ptr<World> world = std::make_unique<World>();
     std::unique_ptr<WorldMap> map = std::make_unique<WorldMap>(8, 4, WorldMap::kDefaultCellSize, "");
     std::unique_ptr<Path> path = std::make_unique<Path>(*map);
@@ -78,7 +90,26 @@ struct Park
     std::unique_ptr<ObjectManager> objects = std::make_unique<ObjectManager>();
     MovingObject* leader = nullptr;
     MovingObject* walker = nullptr;
+    std::vector<uint8_t> asBuilt; // Records() once built
 };
+
+// The park of the next input: the one kept from the input before when that one's record was refused and left both
+// walkers' records as they were built (a refused record is read into a walk of its own before anything is set, and
+// the base's fields after it are all saved), a new one otherwise. Left to the process's end, not destroyed at exit.
+Park* g_park = nullptr;
+
+Park& FreshPark()
+{
+    if (!g_park)
+        g_park = new Park;
+    return *g_park;
+}
+
+void DropPark()
+{
+    delete g_park;
+    g_park = nullptr;
+}
 
 } // namespace
 
@@ -87,9 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzsupport::Init();
     fuzzsupport::WriteFile("walker.sav", data, size);
     {
-        Park park;
+        Park& park = FreshPark();
         if (!park.Load("walker.sav"))
+        {
+            if (park.Records() != park.asBuilt)
+                DropPark();
             return 0;
+        }
         for (int frame = 0; frame < 300; ++frame)
         {
             park.world->AdvanceClock(0.05f);
@@ -106,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!out.Close())
             __builtin_trap();
     }
+    DropPark();
     Park park;
     if (!park.Load("again.sav"))
         __builtin_trap(); // a walker saved after walking does not load again
