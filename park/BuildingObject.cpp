@@ -762,10 +762,8 @@ bool BuildingObject::HasPathFor(const AnimalInfo& type) const
     {
         if (path->GetAnimalType() != type.id)
             continue;
-        // A slot past the type's paths is a full building, not a missing file: refused without a word.
         const int32_t slot = path->GetFreeSlot();
-        return slot >= 0 && slot < type.iNumPaths &&
-               AnimalPathComponent::SlotHasPathFiles(type.id, static_cast<uint32_t>(slot));
+        return slot >= 0 && AnimalPathComponent::SlotHasPathFiles(type.id, static_cast<uint32_t>(slot));
     }
     return true;
 }

@@ -397,7 +397,9 @@ TEST_F(ParkSave, AParkPlayedOnTablesPastTheirRangeSavesIntoAFileThatLoads)
             WorldParams& tables = *world.GetWorldParams();
             row.change(tables.GetAnimalInfo(tables.FindAnimal("DOLPHIN")));
             auto* lagoon = static_cast<BuildingObject*>(g_pObjectManager->GetBuildingsByName("LAGOON").at(0));
-            lagoon->AdoptAnimal(0);
+            // Another dolphin where the lagoon has room for one (the player's adoption list asks the same).
+            if (lagoon->CanAdoptAnimal(0))
+                lagoon->AdoptAnimal(0);
             for (int i = 0; i < 300; ++i)
                 world.Update(1.0f);
             saved = Save(world);
