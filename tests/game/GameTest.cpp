@@ -142,7 +142,10 @@ TEST_F(GameTest, TheMainMenuVersionLineHoldsAFontTwentyPixelsHigh)
         static_cast<D3DRenderer*>(g_GraphicsManager.GetRenderer())->GetDevice());
     device->ClearLog();
     g.Render();
-    // The glyphs drawn at each line's top, and the rows they cover (a quad ends a pixel above its glyph's foot).
+    // The glyphs drawn at each line's top, and the rows they cover (a quad ends a pixel above its glyph's foot). The
+    // line is centred; the page's corner buttons, still growing in as they enter on a slow machine, may cross its top
+    // at their sides (x 40 to 136 and 664 to 760) and are left out.
+    ASSERT_EQ(g.GetGUIManager().GetScreenWidth(), 800);
     std::map<int, std::set<int>> heights;
     for (const auto& draw : device->draws)
     {
@@ -151,7 +154,7 @@ TEST_F(GameTest, TheMainMenuVersionLineHoldsAFontTwentyPixelsHigh)
         std::vector<TexturedVertex> v(draw.vertexBytes.size() / sizeof(TexturedVertex));
         std::memcpy(v.data(), draw.vertexBytes.data(), v.size() * sizeof(TexturedVertex));
         for (size_t i = 0; i + 5 < v.size(); i += 6)
-            if (v[i].y == 540.0f)
+            if (v[i].y == 540.0f && v[i].x > 150.0f && v[i].x < 650.0f)
                 heights[static_cast<int>(v[i].y)].insert(static_cast<int>(v[i + 2].y - v[i].y));
     }
     EXPECT_EQ(heights, (std::map<int, std::set<int>>{{540, {19}}}));
