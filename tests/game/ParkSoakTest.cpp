@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -459,8 +460,11 @@ TEST_F(ParkSoak, EveryScenarioKeepsItsBooksAndObjectsStraightOverDaysOfPlay)
                 std::printf("%s day %d: moved %.2f booked %.2f guests %d buildings %d\n", file, day, moved, booked,
                             world->m_NumGuests, world->m_NumBuildings);
             // Every cost the park pays (the shop servers' wages, research, rescue fees among them) is in the day's
-            // accounts: the cash moves by what they book.
-            EXPECT_NEAR(moved, booked, 0.5f) << "day " << day;
+            // accounts: the cash moves by what they book. The cash is a float: each of a day's thousand or more
+            // sales and costs added to a sandbox's $100,000 is rounded to its step (1/128 there), so the two sums
+            // may part by a few of its steps in the thousand, far less than any cost of the park.
+            const float steps = std::max(std::fabs(cash), std::fabs(world->GetPlayer()->Cash)) / 8388608.0f;
+            EXPECT_NEAR(moved, booked, 0.5f + 256.0f * steps) << "day " << day;
             std::fflush(stdout);
             cash = world->GetPlayer()->Cash;
             animal = world->m_fAnimalIncomeTotal;
