@@ -523,7 +523,11 @@ TEST_F(SaveSlotScreenTest, ASavePickedInTheParkThatCannotLoadKeepsTheParkRunning
         harness.RunFrames(2);
         EXPECT_EQ(game.GetCurrentScreen(), game.GetScreen(Game::kWorldTestScreen));
         ASSERT_NE(g_pWorld, nullptr);
-        EXPECT_EQ(g_pWorld == before, !c.parkLeft);
+        // A park left and built again may stand at the old one's address: only an untouched park is known by it.
+        if (!c.parkLeft)
+        {
+            EXPECT_EQ(g_pWorld, before);
+        }
         EXPECT_EQ(std::tuple(g_pWorld->GetPlayer()->Cash, g_pWorld->GetGameDay()), std::tuple(running, day));
         EXPECT_EQ(gui.IsDialogOpen("LoadGameMenu"), !c.parkLeft);
         EXPECT_EQ(game.GetLoadRequest(), -1);
